@@ -1,0 +1,100 @@
+// The build's installer on a machine nothing was installed on: a silent
+// install puts the programs, the shortcut and the uninstall entry in place,
+// and a silent uninstall ends the running finder and service and leaves
+// nothing of the product behind.
+#include "installed_product.h"
+
+#include "finder/system/scoped_reg_key.h"
+#include "saved_run_value.h"
+#include "service/session/unique_handle.h"
+#include "tests/win/e2e/finder_session.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\nuvSokra";
+
+std::wstring UninstallText(const wchar_t* name) {
+    wchar_t text[1024] = {};
+    DWORD bytes = sizeof(text) - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_CURRENT_USER, kUninstallKey, name, RRF_RT_REG_SZ, nullptr, text, &bytes) !=
+        ERROR_SUCCESS)
+        return L"(none)";
+    return text;
+}
+
+std::wstring TempFolder(const std::wstring& name) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = temp + name;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+void ExpectInstalledIn(const std::wstring& folder) {
+    for (const std::wstring& file : InstalledFiles())
+        EXPECT_NE(GetFileAttributesW((folder + L"\\" + file).c_str()), INVALID_FILE_ATTRIBUTES)
+            << Utf8(file) << " missing from " << Utf8(folder);
+    EXPECT_EQ(UninstallText(L"DisplayName"), L"nuvSokra");
+    EXPECT_EQ(UninstallText(L"InstallLocation"), folder);
+    EXPECT_EQ(UninstallText(L"UninstallString"), L"\"" + folder + L"\\uninst.exe\"");
+    const std::optional<ShortcutTarget> shortcut = ReadShortcut(StartMenuShortcut());
+    ASSERT_TRUE(shortcut.has_value()) << "no shortcut at " << Utf8(StartMenuShortcut());
+    EXPECT_EQ(shortcut->path, folder + L"\\orvelSokra.exe");
+    EXPECT_EQ(shortcut->workingFolder, folder);
+    EXPECT_EQ(shortcut->arguments, L"");
+}
+
+void ExpectNothingLeft(const std::wstring& folder) {
+    const std::vector<std::string> left = Leftovers(folder);
+    EXPECT_TRUE(left.empty()) << testing::PrintToString(left);
+}
+
+TEST(InstallerTest, MachineStartsWithNothingOfOurs) {
+    ASSERT_FALSE(InstallerPath().empty()) << "NUV_INSTALLER is not set";
+    ExpectNothingLeft(DefaultInstallFolder());
+}
+
+TEST(InstallerTest, UninstallWhileRunningEndsFinderAndServiceAndLeavesNothing) {
+    ASSERT_TRUE(InstallSilently());
+    const std::wstring folder = DefaultInstallFolder();
+    ExpectInstalledIn(folder);
+    if (HasFatalFailure()) return;
+
+    // A small root keeps the service's walk short; its index goes to the
+    // default place, so the index folder is made as on a user's machine.
+    const std::wstring root = TempFolder(L"nuv-installer-root");
+    ASSERT_TRUE(WriteServiceSettings(folder, "[index]\r\nroots=" + Utf8(root) + "\r\n"));
+    const ShortcutTarget shortcut = ReadShortcut(StartMenuShortcut()).value();
+    FinderProcess finder;
+    ASSERT_TRUE(finder.Start(shortcut.path, shortcut.workingFolder));
+    ASSERT_TRUE(WaitFor([&] { return finder.Bar() != nullptr; }, 20000)) << "the bar did not appear";
+    std::vector<DWORD> running;
+    ASSERT_TRUE(WaitFor([&] { return (running = ProcessesRunningFrom(folder)).size() == 2; }, 10000))
+        << "finder and service are not both running: " << running.size();
+    ASSERT_TRUE(WaitFor([] { return GetFileAttributesW(IndexFolder().c_str()) != INVALID_FILE_ATTRIBUTES; }))
+        << "the service made no index folder";
+    // As the finder's menu switches it on.
+    ASSERT_TRUE(WriteRunText(L"\"" + folder + L"\\orvelSokra.exe\""));
+    std::vector<nuv::session::UniqueHandle> processes;
+    for (DWORD id : running)
+        processes.emplace_back(OpenProcess(SYNCHRONIZE, FALSE, id));
+
+    ASSERT_TRUE(UninstallSilently(folder));
+    for (const nuv::session::UniqueHandle& process : processes)
+        EXPECT_EQ(WaitForSingleObject(process.Get(), 0), WAIT_OBJECT_0) << "a program of ours still runs";
+    ExpectNothingLeft(folder);
+    RemoveDirectoryW(root.c_str());
+}
+
+TEST(InstallerTest, ChosenFolderWithSpacesAndChineseNameIsUsedAndRemoved) {
+    const std::wstring folder = TempFolder(L"我的 程序") + L"\\nuv Sokra";
+    ASSERT_TRUE(InstallSilently(folder));
+    ExpectInstalledIn(folder);
+    EXPECT_EQ(GetFileAttributesW(DefaultInstallFolder().c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(UninstallSilently(folder));
+    ExpectNothingLeft(folder);
+}
+
+} // namespace
