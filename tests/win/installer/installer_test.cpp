@@ -46,6 +46,48 @@ void ExpectInstalledIn(const std::wstring& folder) {
     EXPECT_EQ(shortcut->arguments, L"");
 }
 
+struct ButtonSearch {
+    DWORD processId;
+    const wchar_t* text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK AcceptButton(HWND hWnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<ButtonSearch*>(lParam);
+    if (IsWindowVisible(hWnd) && IsWindowEnabled(hWnd) && WindowText(hWnd) == search->text) {
+        search->found = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK SearchTopLevel(HWND hWnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<ButtonSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hWnd, &owner);
+    if (owner == search->processId && IsWindowVisible(hWnd)) EnumChildWindows(hWnd, AcceptButton, lParam);
+    return search->found == nullptr;
+}
+
+// The shown, enabled control of the process's windows with this text; null
+// when none shows.
+HWND ShownControl(DWORD processId, const wchar_t* text) {
+    ButtonSearch search{processId, text};
+    EnumWindows(SearchTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Waits for the installer's button and presses it with a real click.
+void Press(DWORD installerId, const wchar_t* text) {
+    HWND button = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (button = ShownControl(installerId, text)) != nullptr; }, 30000))
+        << "no button " << Utf8(text);
+    const POINT centre = CentreOf(WindowRect(button));
+    ClickAt(centre.x, centre.y);
+    ASSERT_TRUE(WaitFor([&] { return ShownControl(installerId, text) != button; }))
+        << Utf8(text) << " stayed";
+}
+
 void ExpectNothingLeft(const std::wstring& folder) {
     const std::vector<std::string> left = Leftovers(folder);
     EXPECT_TRUE(left.empty()) << testing::PrintToString(left);
@@ -95,6 +137,37 @@ TEST(InstallerTest, ChosenFolderWithSpacesAndChineseNameIsUsedAndRemoved) {
     EXPECT_EQ(GetFileAttributesW(DefaultInstallFolder().c_str()), INVALID_FILE_ATTRIBUTES);
     ASSERT_TRUE(UninstallSilently(folder));
     ExpectNothingLeft(folder);
+}
+
+TEST(InstallerTest, PagesEndOnAFinishPageThatStartsTheFinder) {
+    STARTUPINFOW startup = {sizeof(startup)};
+    PROCESS_INFORMATION info = {};
+    std::wstring commandLine = L"\"" + InstallerPath() + L"\"";
+    ASSERT_TRUE(CreateProcessW(InstallerPath().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                               nullptr, nullptr, &startup, &info));
+    const nuv::session::UniqueHandle installer(info.hProcess);
+    CloseHandle(info.hThread);
+    // Welcome, folder, and the files copied: the finish page.
+    Press(info.dwProcessId, L"下一步(&N) >");
+    Press(info.dwProcessId, L"安装(&I)");
+    HWND startFinder = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] { return (startFinder = ShownControl(info.dwProcessId, L"启动 nuvSokra")) != nullptr; }, 30000))
+        << "no offer to start the finder";
+    EXPECT_EQ(SendMessageW(startFinder, BM_GETCHECK, 0, 0), BST_CHECKED)
+        << "the offer is not taken by default";
+    const std::wstring folder = DefaultInstallFolder();
+    const std::wstring root = TempFolder(L"nuv-installer-root");
+    ASSERT_TRUE(WriteServiceSettings(folder, "[index]\r\nroots=" + Utf8(root) + "\r\n"));
+    SaveScreenshot(WindowRect(GetAncestor(startFinder, GA_ROOT)), ArtifactFolder() + L"\\finish-page.png");
+
+    Press(info.dwProcessId, L"完成(&F)");
+    ASSERT_EQ(WaitForSingleObject(installer.Get(), 10000), WAIT_OBJECT_0) << "the installer kept running";
+    EXPECT_TRUE(WaitFor([&] { return ProcessesRunningFrom(folder).size() == 2; }, 20000))
+        << "the finder and its service did not start";
+    ASSERT_TRUE(UninstallSilently(folder));
+    ExpectNothingLeft(folder);
+    RemoveDirectoryW(root.c_str());
 }
 
 } // namespace
