@@ -56,10 +56,6 @@ bool InMoveLoop(HWND window) {
            (info.flags & GUI_INMOVESIZE);
 }
 
-std::wstring FolderOf(const std::wstring& path) {
-    return path.substr(0, path.find_last_of(L'\\'));
-}
-
 std::wstring NameOf(const std::wstring& path) {
     return path.substr(path.find_last_of(L'\\') + 1);
 }
@@ -303,6 +299,8 @@ TEST_F(JourneyTest, NewUserInstallsSearchesOpensMovesSwitchesExitsAndUninstalls)
             ASSERT_TRUE(start.has_value()) << "no browser started";
             ASSERT_EQ(start->argv.size(), 2u) << Utf8(start->commandLine);
             EXPECT_EQ(start->argv[1], WebSearchUrl(text));
+            EXPECT_EQ(start->argv[1],
+                      L"https://www.baidu.com/s?wd=%E7%8C%95%E7%8C%B4%E6%A1%83%20100%25%20a%26b");
             EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(finder.Field()); })) << "the field stayed";
             recording.Forget();
         }))
