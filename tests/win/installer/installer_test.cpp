@@ -130,6 +130,37 @@ TEST(InstallerTest, UninstallWhileRunningEndsFinderAndServiceAndLeavesNothing) {
     RemoveDirectoryW(root.c_str());
 }
 
+TEST(InstallerTest, InstallingAgainOverARunningCopyEndsItAndReplacesTheFiles) {
+    ASSERT_TRUE(InstallSilently());
+    const std::wstring folder = DefaultInstallFolder();
+    const std::wstring root = TempFolder(L"nuv-installer-root");
+    ASSERT_TRUE(WriteServiceSettings(folder, "[index]\r\nroots=" + Utf8(root) + "\r\n"));
+    FinderProcess finder;
+    ASSERT_TRUE(finder.Start(folder + L"\\orvelSokra.exe", folder));
+    std::vector<DWORD> running;
+    ASSERT_TRUE(WaitFor([&] { return (running = ProcessesRunningFrom(folder)).size() == 2; }, 20000));
+    const std::wstring finderFile = folder + L"\\orvelSokra.exe";
+    // Older than any copy can be, so that a replaced file shows.
+    {
+        const nuv::session::UniqueHandle file(CreateFileW(
+            finderFile.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, 0, nullptr));
+        const FILETIME old{0, 0x01000000};
+        ASSERT_TRUE(SetFileTime(file.Get(), nullptr, nullptr, &old));
+    }
+
+    ASSERT_TRUE(InstallSilently()) << "the install over a running copy failed";
+    EXPECT_TRUE(WaitFor([&] { return !finder.IsRunning(); })) << "the running finder was left running";
+    EXPECT_TRUE(ProcessesRunningFrom(folder).empty());
+    WIN32_FILE_ATTRIBUTE_DATA attributes = {};
+    ASSERT_TRUE(GetFileAttributesExW(finderFile.c_str(), GetFileExInfoStandard, &attributes));
+    EXPECT_NE(attributes.ftLastWriteTime.dwHighDateTime, 0x01000000u) << "the finder was not replaced";
+    ExpectInstalledIn(folder);
+    ASSERT_TRUE(UninstallSilently(folder));
+    ExpectNothingLeft(folder);
+    RemoveDirectoryW(root.c_str());
+}
+
 TEST(InstallerTest, ChosenFolderWithSpacesAndChineseNameIsUsedAndRemoved) {
     const std::wstring folder = TempFolder(L"我的 程序") + L"\\nuv Sokra";
     ASSERT_TRUE(InstallSilently(folder));
