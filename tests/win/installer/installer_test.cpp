@@ -32,6 +32,13 @@ std::wstring TempFolder(const std::wstring& name) {
     return folder;
 }
 
+// A small root keeps the service's walk short; the index goes to its default
+// place, so the index folder is made as on a user's machine. The prefix is
+// thrown away after the test, and the empty root with it.
+std::string SmallRootSettings() {
+    return "[index]\r\nroots=" + Utf8(TempFolder(L"nuv-installer-root")) + "\r\n";
+}
+
 void ExpectInstalledIn(const std::wstring& folder) {
     for (const std::wstring& file : InstalledFiles())
         EXPECT_NE(GetFileAttributesW((folder + L"\\" + file).c_str()), INVALID_FILE_ATTRIBUTES)
@@ -104,10 +111,7 @@ TEST(InstallerTest, UninstallWhileRunningEndsFinderAndServiceAndLeavesNothing) {
     ExpectInstalledIn(folder);
     if (HasFatalFailure()) return;
 
-    // A small root keeps the service's walk short; its index goes to the
-    // default place, so the index folder is made as on a user's machine.
-    const std::wstring root = TempFolder(L"nuv-installer-root");
-    ASSERT_TRUE(WriteServiceSettings(folder, "[index]\r\nroots=" + Utf8(root) + "\r\n"));
+    ASSERT_TRUE(WriteServiceSettings(folder, SmallRootSettings()));
     const ShortcutTarget shortcut = ReadShortcut(StartMenuShortcut()).value();
     FinderProcess finder;
     ASSERT_TRUE(finder.Start(shortcut.path, shortcut.workingFolder));
@@ -127,14 +131,12 @@ TEST(InstallerTest, UninstallWhileRunningEndsFinderAndServiceAndLeavesNothing) {
     for (const nuv::session::UniqueHandle& process : processes)
         EXPECT_EQ(WaitForSingleObject(process.Get(), 0), WAIT_OBJECT_0) << "a program of ours still runs";
     ExpectNothingLeft(folder);
-    RemoveDirectoryW(root.c_str());
 }
 
 TEST(InstallerTest, InstallingAgainOverARunningCopyEndsItAndReplacesTheFiles) {
     ASSERT_TRUE(InstallSilently());
     const std::wstring folder = DefaultInstallFolder();
-    const std::wstring root = TempFolder(L"nuv-installer-root");
-    ASSERT_TRUE(WriteServiceSettings(folder, "[index]\r\nroots=" + Utf8(root) + "\r\n"));
+    ASSERT_TRUE(WriteServiceSettings(folder, SmallRootSettings()));
     FinderProcess finder;
     ASSERT_TRUE(finder.Start(folder + L"\\orvelSokra.exe", folder));
     std::vector<DWORD> running;
@@ -158,7 +160,6 @@ TEST(InstallerTest, InstallingAgainOverARunningCopyEndsItAndReplacesTheFiles) {
     ExpectInstalledIn(folder);
     ASSERT_TRUE(UninstallSilently(folder));
     ExpectNothingLeft(folder);
-    RemoveDirectoryW(root.c_str());
 }
 
 TEST(InstallerTest, ChosenFolderWithSpacesAndChineseNameIsUsedAndRemoved) {
@@ -188,8 +189,7 @@ TEST(InstallerTest, PagesEndOnAFinishPageThatStartsTheFinder) {
     EXPECT_EQ(SendMessageW(startFinder, BM_GETCHECK, 0, 0), BST_CHECKED)
         << "the offer is not taken by default";
     const std::wstring folder = DefaultInstallFolder();
-    const std::wstring root = TempFolder(L"nuv-installer-root");
-    ASSERT_TRUE(WriteServiceSettings(folder, "[index]\r\nroots=" + Utf8(root) + "\r\n"));
+    ASSERT_TRUE(WriteServiceSettings(folder, SmallRootSettings()));
     SaveScreenshot(WindowRect(GetAncestor(startFinder, GA_ROOT)), ArtifactFolder() + L"\\finish-page.png");
 
     Press(info.dwProcessId, L"完成(&F)");
@@ -198,7 +198,6 @@ TEST(InstallerTest, PagesEndOnAFinishPageThatStartsTheFinder) {
         << "the finder and its service did not start";
     ASSERT_TRUE(UninstallSilently(folder));
     ExpectNothingLeft(folder);
-    RemoveDirectoryW(root.c_str());
 }
 
 } // namespace
