@@ -2,6 +2,7 @@
 
 #include "repeat_forever.h"
 #include "root_scan.h"
+#include "service_log.h"
 #include "unique_handle.h"
 #include "volume_walker.h"
 #include "wide_text.h"
@@ -99,7 +100,15 @@ void RootIndexer::IndexUntilLost() {
     session::UniqueHandle folder(CreateFileW(
         LongPath(root_).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
-    if (folder.Valid()) WatchAndApply(folder.Get());
+    const DWORD error = folder.Valid() ? ERROR_SUCCESS : GetLastError();
+    if (folder.Valid()) {
+        if (std::exchange(missing_, false)) Log("root " + ToEngineText(root_) + " is back");
+        WatchAndApply(folder.Get());
+    } else if (!std::exchange(missing_, true)) {
+        // Looked for again every few seconds: only the first miss is logged.
+        Log("root " + ToEngineText(root_) + " cannot be opened, looking for it again every " +
+            std::to_string(kMissingRootRetryMs / 1000) + " s: " + DescribeWin32Error(error));
+    }
     catalog_.RemoveRoot(ToEngineText(root_));
     saver_.MarkChanged();
 }
@@ -107,12 +116,23 @@ void RootIndexer::IndexUntilLost() {
 // Returns when the root can no longer be watched.
 void RootIndexer::WatchAndApply(HANDLE folder) {
     DirectoryWatch watch(folder);
-    if (!watch.Arm()) return;
+    if (!watch.Arm()) {
+        LogLost("watching");
+        return;
+    }
     Rescan();
     for (;;) {
         const DirectoryWatch::Outcome outcome = watch.Wait();
-        if (outcome == DirectoryWatch::Outcome::Failed || !watch.Arm()) return;
+        if (outcome == DirectoryWatch::Outcome::Failed) {
+            LogLost("waiting for changes of");
+            return;
+        }
+        if (!watch.Arm()) {
+            LogLost("watching");
+            return;
+        }
         if (outcome == DirectoryWatch::Outcome::Overflow) {
+            Log("changes below " + ToEngineText(root_) + " were lost, walking it again");
             Rescan();
             continue;
         }
@@ -120,8 +140,21 @@ void RootIndexer::WatchAndApply(HANDLE folder) {
     }
 }
 
+void RootIndexer::LogLost(const char* doing) const {
+    const DWORD error = GetLastError();
+    Log(std::string(doing) + " " + ToEngineText(root_) +
+        " failed, it leaves the index: " + DescribeWin32Error(error));
+}
+
 void RootIndexer::Rescan() {
-    catalog_.ReplaceRoot(ScanRoot(root_, exclusions_));
+    const std::string root = ToEngineText(root_);
+    Log("walking " + root);
+    const ULONGLONG started = GetTickCount64();
+    engine::ScanBuilder scan = ScanRoot(root_, exclusions_);
+    const std::size_t entries = scan.Size();
+    catalog_.ReplaceRoot(std::move(scan));
+    Log("walked " + root + ": " + std::to_string(entries) + " entries in " +
+        std::to_string(GetTickCount64() - started) + " ms");
     saver_.SaveNow();
 }
 

@@ -1,5 +1,8 @@
 // The service's own threads carry on past a round that throws.
+#include "log_lines.h"
 #include "repeat_forever.h"
+#include "service_log.h"
+#include "test_processes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +29,17 @@ TEST(RepeatForever, ReportsARoundThatThrowsAndRunsTheNext) {
         std::function<void()> fail;
         std::string reported;
     } const cases[] = {
-        {[] { throw std::bad_alloc(); }, "NuvFileSearch: test round failed: std::bad_alloc\n"},
-        {[] { throw std::runtime_error("disk gone"); }, "NuvFileSearch: test round failed: disk gone\n"},
-        {[] { throw 7; }, "NuvFileSearch: test round failed: an exception that is no std::exception\n"},
+        {[] { throw std::bad_alloc(); }, "test round failed: std::bad_alloc"},
+        {[] { throw std::runtime_error("disk gone"); }, "test round failed: disk gone"},
+        {[] { throw 7; }, "test round failed: an exception that is no std::exception"},
     };
+    test_support::ScratchFolder scratch;
+    const std::wstring logFile = scratch.Path() + L"\\service.log";
+    OpenServiceLog(logFile);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reported);
         auto* rounds = new Rounds;
         ASSERT_NE(rounds->secondStarted, nullptr);
-        testing::internal::CaptureStderr();
         std::thread([rounds, fail = c.fail] {
             RepeatForever("test round", 0, [rounds, &fail] {
                 if (rounds->started++ == 0) fail();
@@ -44,7 +49,10 @@ TEST(RepeatForever, ReportsARoundThatThrowsAndRunsTheNext) {
         }).detach();
         // Only a hang guard: the second round starts at once.
         EXPECT_EQ(WaitForSingleObject(rounds->secondStarted, 60000), WAIT_OBJECT_0);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.reported);
+        const std::vector<test_support::LogLine> lines = test_support::ReadLogLines(logFile);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.back().wellFormed);
+        EXPECT_EQ(lines.back().text, c.reported);
     }
 }
 
