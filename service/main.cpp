@@ -13,8 +13,8 @@
 #include "pipe_server.h"
 #include "root_indexer.h"
 #include "roots_record.h"
-#include "service_paths.h"
 #include "service_log.h"
+#include "service_paths.h"
 #include "session_pipe.h"
 #include "unique_handle.h"
 #include "wide_text.h"
@@ -119,7 +119,8 @@ int RunService() {
 
     const LoadedSettings loaded = LoadSettings();
     const IndexSettings& settings = loaded.settings;
-    OpenServiceLog(LogFileBeside(settings.indexFile));
+    // Without an index folder there is nowhere to keep either file.
+    if (!settings.indexFile.empty()) OpenServiceLog(LogFileBeside(settings.indexFile));
     LogStart(loaded);
     const std::string indexFile = ToEngineText(settings.indexFile);
     // A damaged or foreign file, or one made from other roots, is not loaded

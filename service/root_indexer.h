@@ -39,7 +39,7 @@ private:
     const std::wstring root_;
     const Exclusions exclusions_;
     IndexSaver& saver_;
-    bool missing_ = false; // the root could not be opened last time, and that was logged
+    bool missing_ = false; // the root was missing (or no folder) last time, and that was logged
 };
 
 } // namespace nuv::service
