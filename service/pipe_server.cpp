@@ -1,5 +1,6 @@
 #include "pipe_server.h"
 
+#include "engine/file_io.h"
 #include "client_session.h"
 #include "pipe_security.h"
 #include "repeat_forever.h"
@@ -45,7 +46,7 @@ void PipeServer::AcceptOne() {
     if (!listening_.Valid()) {
         // Retried every second until it works: only the first failure is logged.
         if (const DWORD error = GetLastError(); !std::exchange(creationFailing_, true))
-            Log("creating an instance of the pipe failed: " + DescribeWin32Error(error));
+            Log("creating an instance of the pipe failed: " + engine::DescribeSystemError(error));
         Sleep(kRetryMs);
         return;
     }
@@ -57,7 +58,7 @@ void PipeServer::AcceptOne() {
         ConnectNamedPipe(listening_.Get(), nullptr) || GetLastError() == ERROR_PIPE_CONNECTED;
     if (!connected) {
         if (const DWORD error = GetLastError(); error != ERROR_NO_DATA)
-            Log("accepting a client failed: " + DescribeWin32Error(error));
+            Log("accepting a client failed: " + engine::DescribeSystemError(error));
         listening_.Close();
         return;
     }

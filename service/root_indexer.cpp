@@ -1,5 +1,6 @@
 #include "root_indexer.h"
 
+#include "engine/file_io.h"
 #include "repeat_forever.h"
 #include "root_scan.h"
 #include "service_log.h"
@@ -151,7 +152,7 @@ void RootIndexer::IndexUntilLost() {
             Log("root " + ToEngineText(root_) + " is not a folder, nothing of it is indexed" + again);
         else
             Log("root " + ToEngineText(root_) + " cannot be opened" + again + ": " +
-                DescribeWin32Error(error));
+                engine::DescribeSystemError(error));
     }
     catalog_.RemoveRoot(ToEngineText(root_));
     saver_.MarkChanged();
@@ -199,7 +200,7 @@ void RootIndexer::WatchAndApply(HANDLE folder) {
 void RootIndexer::LogLost(const char* doing) const {
     const DWORD error = GetLastError();
     Log(std::string(doing) + " " + ToEngineText(root_) +
-        " failed, it leaves the index: " + DescribeWin32Error(error));
+        " failed, it leaves the index: " + engine::DescribeSystemError(error));
 }
 
 void RootIndexer::Rescan() {

@@ -112,19 +112,4 @@ void Log(std::string_view text) noexcept {
     OutputDebugStringA(line);
 }
 
-std::string DescribeWin32Error(DWORD code) {
-    wchar_t text[512] = {};
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                  0, text, ARRAYSIZE(text), nullptr);
-    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' '))
-        --length;
-    std::string described = "error " + std::to_string(code);
-    if (length == 0) return described;
-    char utf8[3 * ARRAYSIZE(text)];
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8, sizeof utf8, nullptr, nullptr);
-    if (bytes > 0) described += " (" + std::string(utf8, bytes) + ")";
-    return described;
-}
-
 } // namespace nuv::service

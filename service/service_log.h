@@ -52,7 +52,4 @@ private:
 void OpenServiceLog(const std::wstring& path);
 void Log(std::string_view text) noexcept;
 
-// "error 5 (Access is denied.)": a failed Win32 call's reason for the log.
-std::string DescribeWin32Error(DWORD code);
-
 } // namespace nuv::service

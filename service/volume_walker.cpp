@@ -1,5 +1,6 @@
 #include "volume_walker.h"
 
+#include "engine/file_io.h"
 #include "service_log.h"
 #include "unique_handle.h"
 #include "wide_text.h"
@@ -95,7 +96,7 @@ private:
         if (error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return;
         if (++refusals_ <= kLoggedRefusals)
-            Log("cannot list " + ToEngineText(folder) + ", skipped: " + DescribeWin32Error(error));
+            Log("cannot list " + ToEngineText(folder) + ", skipped: " + engine::DescribeSystemError(error));
     }
 
     // A folder that has just moved in can refuse to be listed for a moment:
