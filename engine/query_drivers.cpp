@@ -57,8 +57,8 @@ std::optional<PathText> PathPatternText(std::string_view pattern, bool& proven) 
     const auto at = static_cast<std::size_t>(best.data() - pattern.data());
     // "*\a\b*" is the run anywhere; with nothing on one side ("*\a") the run is pinned there.
     const std::string_view before = pattern.substr(0, at), after = pattern.substr(at + best.size());
-    proven = !before.empty() && !after.empty() && OnlyStars(before) && OnlyStars(after) &&
-             StartsAtCharacter(best);
+    proven =
+        !before.empty() && !after.empty() && OnlyStars(before) && OnlyStars(after) && StartsAtCharacter(best);
     return PathText{best, false};
 }
 
@@ -81,14 +81,21 @@ std::optional<Driver> NameDriver(const std::vector<Term>& group, std::size_t g) 
         bool termProven = false;
         switch (term.kind) {
         case TermKind::kNameContains:
-            driver.needles.push_back(NameNeedle{term.text});
+            driver.needles.push_back(NameNeedle{term.text, false, false, term.pinyin});
             termProven = true;
             break;
+        case TermKind::kExtension:
+            // No needle when no listed extension can be one: the term then meets no name.
+            for (const std::string& extension : term.extensions)
+                driver.needles.push_back(NameNeedle{extension, false, true});
+            continue;
         case TermKind::kNameWildcard:
             driver.needles.push_back(NamePatternNeedle(term.text, termProven));
             break;
         case TermKind::kPathWildcard: driver.needles.push_back(PathPatternNeedle(term.text)); break;
-        case TermKind::kPathContains: return std::nullopt;
+        case TermKind::kPathContains:
+        case TermKind::kIsFile:
+        case TermKind::kIsFolder: return std::nullopt;
         }
         if (driver.needles.back().text.empty()) return std::nullopt;
         proven = proven && termProven;
@@ -185,6 +192,15 @@ Drivers ChooseDrivers(const Query& query) {
                         [](const Term& t) { return t.negated && MatchesEverything(t); }))
             drivers.matchesNothing = true;
     }
+    for (std::size_t g = 0; g < query.groups.size(); ++g) {
+        const auto& group = query.groups[g];
+        if (group.size() != 1 || (group[0].kind != TermKind::kIsFile && group[0].kind != TermKind::kIsFolder))
+            continue;
+        const bool folders = (group[0].kind == TermKind::kIsFolder) != group[0].negated;
+        (folders ? drivers.foldersOnly : drivers.filesOnly) = true;
+        drivers.byKind |= OnlyGroup(g);
+    }
+    if (drivers.foldersOnly && drivers.filesOnly) drivers.matchesNothing = true;
     if (drivers.paths && pathsWeak && drivers.names) drivers.paths.reset();
     if (drivers.paths && drivers.names && drivers.paths->group == drivers.names->group &&
         StartAndEndProve(query.groups[drivers.paths->group]))

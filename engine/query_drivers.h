@@ -43,6 +43,10 @@ struct Drivers {
     // query matches nothing.
     GroupSet alwaysMatched = kNoGroups;
     bool matchesNothing = false;
+    // Groups of a single "file:" or "folder:" (or its negation), met by every file or every
+    // folder: the scan keeps those by the folder bits alone, a word of entries at a time.
+    GroupSet byKind = kNoGroups;
+    bool filesOnly = false, foldersOnly = false;
 };
 
 // The best group of each kind. A path group wins unless its texts would start the walk from
