@@ -528,9 +528,19 @@ std::shared_ptr<const BaseIndex> BaseIndex::Build(RawTree&& raw, std::string* er
     return index;
 }
 
+// Each table reads every name once and neither needs the other: on a large index they take
+// both cores.
 void BaseIndex::DeriveTables() {
+    constexpr std::size_t kWorthASecondThread = 1 << 16;
+    const auto han = [&] { hanNames_ = HanNames::Of(a_.folded, a_.foldedStarts); };
+    if (Size() < kWorthASecondThread) {
+        han();
+        grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
+        return;
+    }
+    std::thread second(han);
     grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
-    hanNames_ = HanNames::Of(a_.folded, a_.foldedStarts);
+    second.join();
 }
 
 std::pair<const std::uint32_t*, const std::uint32_t*> BaseIndex::Children(std::uint32_t parent) const {

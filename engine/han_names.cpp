@@ -1,8 +1,8 @@
 #include "engine/han_names.h"
 
 #include <algorithm>
+#include <bit>
 
-#include "engine/pinyin_readings.h"
 #include "engine/utf8_decode.h"
 
 namespace nuv::engine {
@@ -14,50 +14,119 @@ bool MayHoldHan(std::string_view name) {
                        [](char c) { return static_cast<unsigned char>(c) >= 0xE3; });
 }
 
+// A name's pairs: every one exactly, for its block, and hashed, for the name itself.
+struct NamePairs {
+    std::uint64_t exact[(kSpellingPairs + 63) / 64] = {};
+    std::uint64_t hashed = 0;
+
+    // Symbol bits (SymbolBit): every first with every second.
+    void Add(std::uint64_t firsts, std::uint64_t seconds) {
+        for (; firsts != 0; firsts &= firsts - 1)
+            for (std::uint64_t s = seconds; s != 0; s &= s - 1) {
+                const std::size_t pair = SpellingPair(firsts & -firsts, s & -s);
+                exact[pair / 64] |= std::uint64_t{1} << (pair % 64);
+                hashed |= PairHashBit(pair);
+            }
+    }
+};
+
 } // namespace
+
+// Two letters in a row of a matching word are spelled by one character (so they follow each
+// other in one of its readings) or by two characters in a row: the first ends the spelling of
+// one (its reading's first or last letter), the second starts the next.
+void HanNames::AddName(std::uint32_t entry, std::string_view name) {
+    std::uint32_t nameInitials = 0;
+    NamePairs pairs;
+    std::uint64_t previousEnds = 0; // symbol bits; 0: the previous character spells nothing
+    bool han = false;
+    for (std::size_t at = 0; at < name.size();) {
+        const char c = name[at];
+        std::uint32_t initials = 0;         // spelling bits
+        std::uint64_t starts = 0, ends = 0; // symbol bits (a letter has the same bit in both)
+        if (static_cast<unsigned char>(c) < 0x80) {
+            initials = SpellingBit(c);
+            starts = ends = SymbolBit(c);
+            ++at;
+        } else {
+            const DecodedUtf8 d = DecodeUtf8(name, at);
+            at += std::max<std::size_t>(d.length, 1);
+            const ReadingSet set = d.length == 0 ? kNoReadings : ReadingsOf(d.codePoint);
+            if (set != kNoReadings) {
+                han = true;
+                starts = initials = SetInitials(set);
+                ends = SetEnds(set);
+                const ReadingList readings(set);
+                for (std::size_t r = 0; r < readings.size(); ++r)
+                    for (std::size_t k = 0; k + 1 < readings[r].size(); ++k)
+                        pairs.Add(SymbolBit(readings[r][k]), SymbolBit(readings[r][k + 1]));
+            }
+        }
+        nameInitials |= initials;
+        pairs.Add(previousEnds, starts);
+        previousEnds = ends;
+    }
+    if (!han) return;
+    if (entries_.size() % kNamesPerBlock == 0) blockPairs_.resize(blockPairs_.size() + kPairWords);
+    std::uint64_t* block = blockPairs_.data() + blockPairs_.size() - kPairWords;
+    for (std::size_t w = 0; w < kPairWords; ++w)
+        block[w] |= pairs.exact[w];
+    entries_.push_back(entry);
+    initials_.push_back(nameInitials);
+    pairs_.push_back(pairs.hashed);
+}
 
 HanNames HanNames::Of(std::string_view packed, ArrayView<std::uint32_t> starts) {
     HanNames names;
     const std::size_t count = starts.empty() ? 0 : starts.size() - 1;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view name = packed.substr(starts[i], starts[i + 1] - starts[i] - 1);
-        if (!MayHoldHan(name)) continue;
-        Spellings spellings;
-        bool han = false;
-        for (std::size_t at = 0; at < name.size();) {
-            const char c = name[at];
-            if (static_cast<unsigned char>(c) < 0x80) {
-                spellings.initials |= SpellingBit(c);
-                spellings.letters |= SpellingBit(c);
-                ++at;
-                continue;
-            }
-            const DecodedUtf8 d = DecodeUtf8(name, at);
-            at += std::max<std::size_t>(d.length, 1);
-            const ReadingSet set = d.length == 0 ? kNoReadings : ReadingsOf(d.codePoint);
-            if (set == kNoReadings) continue;
-            han = true;
-            spellings.initials |= SetInitials(set);
-            spellings.letters |= SetLetters(set);
-        }
-        if (!han) continue;
-        names.entries_.push_back(static_cast<std::uint32_t>(i));
-        names.spellings_.push_back(spellings);
+        if (MayHoldHan(name)) names.AddName(static_cast<std::uint32_t>(i), name);
     }
+    // All grow by doubling: what is left over would stay with the index for its whole life.
+    names.entries_.shrink_to_fit();
+    names.initials_.shrink_to_fit();
+    names.pairs_.shrink_to_fit();
+    names.blockPairs_.shrink_to_fit();
+    names.pairBlocks_.assign(kSpellingPairs, 0);
+    for (std::size_t at = 0; at < names.blockPairs_.size(); at += kPairWords)
+        for (std::size_t w = 0; w < kPairWords; ++w)
+            for (std::uint64_t bits = names.blockPairs_[at + w]; bits != 0; bits &= bits - 1)
+                ++names.pairBlocks_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
     return names;
+}
+
+bool HanNames::BlockMayHold(std::size_t block, const std::vector<std::uint16_t>& pairs) const {
+    const std::uint64_t* bits = blockPairs_.data() + block * kPairWords;
+    return std::all_of(pairs.begin(), pairs.end(),
+                       [&](std::uint16_t pair) { return (bits[pair / 64] >> (pair % 64)) & 1; });
 }
 
 void HanNames::MarkMatches(const PinyinWord& word, std::string_view packed, ArrayView<std::uint32_t> starts,
                            std::uint32_t first, std::uint32_t last, EntryBits& marks) const {
-    const std::uint32_t firstBit = word.FirstBit(), letters = word.Letters();
-    for (auto k = static_cast<std::size_t>(std::lower_bound(entries_.begin(), entries_.end(), first) -
-                                           entries_.begin());
-         k < entries_.size() && entries_[k] < last; ++k) {
-        const Spellings s = spellings_[k];
-        if (!(s.initials & firstBit) || (letters & ~s.letters)) continue;
-        const std::uint32_t entry = entries_[k];
-        if (word.Matches(packed.substr(starts[entry], starts[entry + 1] - starts[entry] - 1)))
-            MarkEntry(marks, entry);
+    const std::uint32_t firstBit = word.FirstBit();
+    const std::uint64_t pairBits = word.PairBits();
+    std::vector<std::uint16_t> pairs = word.Pairs();
+    std::sort(pairs.begin(), pairs.end(),
+              [&](std::uint16_t a, std::uint16_t b) { return pairBlocks_[a] < pairBlocks_[b]; });
+    const auto from = static_cast<std::size_t>(std::lower_bound(entries_.begin(), entries_.end(), first) -
+                                               entries_.begin());
+    const auto to =
+        static_cast<std::size_t>(std::lower_bound(entries_.begin(), entries_.end(), last) - entries_.begin());
+    for (std::size_t k = from; k < to;) {
+        const std::size_t block = k / kNamesPerBlock, blockEnd = std::min(to, (block + 1) * kNamesPerBlock);
+        if (!BlockMayHold(block, pairs)) {
+            k = blockEnd;
+            continue;
+        }
+        for (; k < blockEnd; ++k) {
+            if (!(initials_[k] & firstBit) || (pairBits & ~pairs_[k])) continue;
+            // Marked already, most often because the name holds the word itself ("mp3").
+            const std::uint32_t entry = entries_[k];
+            if (IsMarked(marks, entry)) continue;
+            if (word.Matches(packed.substr(starts[entry], starts[entry + 1] - starts[entry] - 1)))
+                MarkEntry(marks, entry);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -7,15 +8,21 @@
 #include "engine/array_view.h"
 #include "engine/entry_bits.h"
 #include "engine/pinyin_match.h"
+#include "engine/pinyin_readings.h"
 
 namespace nuv::engine {
 
 // The names that hold a Han character with a reading: the only ones a pinyin word can match
 // beyond its literal text. Usually a small share of all names, so a pinyin pass visits them
-// alone, and each carries what its characters can be spelled with, so that most are turned away
-// by two bit tests before the matcher reads the name.
+// alone. Each block of them knows exactly which pairs of letters its names can spell in a row,
+// so that a word with a pair none of them can spell (most English words) skips the block whole;
+// each name knows what its characters can start with and, hashed into 64 bits, the pairs it can
+// spell, so that most names of a block are turned away by two bit tests before the matcher reads
+// the name.
 class HanNames {
 public:
+    static constexpr std::size_t kNamesPerBlock = 32;
+
     HanNames() = default; // holds no name
 
     // Of packed names, each followed by a zero byte; name i starts at starts[i], the end last.
@@ -23,18 +30,23 @@ public:
 
     std::size_t Count() const { return entries_.size(); }
 
-    // Sets the bit of every name in [first, last) that the word matches by pinyin; other bits stay.
+    // Sets the bit of every name in [first, last) that the word matches by pinyin; other bits stay,
+    // and names already marked are not looked at.
     void MarkMatches(const PinyinWord& word, std::string_view packed, ArrayView<std::uint32_t> starts,
                      std::uint32_t first, std::uint32_t last, EntryBits& marks) const;
 
 private:
-    // Spelling bits: what any of the name's characters can start with, and every letter of them.
-    struct Spellings {
-        std::uint32_t initials = 0, letters = 0;
-    };
+    static constexpr std::size_t kPairWords = (kSpellingPairs + 63) / 64;
 
-    std::vector<std::uint32_t> entries_; // ascending
-    std::vector<Spellings> spellings_;   // by position in entries_
+    void AddName(std::uint32_t entry, std::string_view name);
+    bool BlockMayHold(std::size_t block, const std::vector<std::uint16_t>& pairs) const;
+
+    std::vector<std::uint32_t> entries_;    // ascending
+    std::vector<std::uint32_t> initials_;   // by position in entries_: spelling bits
+    std::vector<std::uint64_t> pairs_;      // by position in entries_: bit PairHashBit(pair)
+    std::vector<std::uint64_t> blockPairs_; // kPairWords per block: bit SpellingPair(a, b)
+    // How many blocks can spell each pair: a word's rarest pair is tried first.
+    std::vector<std::uint32_t> pairBlocks_;
 };
 
 } // namespace nuv::engine

@@ -16,12 +16,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-int SlotOf(char c) {
-    if (IsLetter(c)) return c - 'a';
-    if (IsDigit(c)) return 26 + (c - '0');
-    return -1;
-}
-
 } // namespace
 
 bool IsPinyinWord(std::string_view word) {
@@ -31,16 +25,24 @@ bool IsPinyinWord(std::string_view word) {
 }
 
 PinyinWord::PinyinWord(std::string_view word) : word_(word) {
-    for (std::size_t k = 0; k < word_.size(); ++k) {
-        positions_[static_cast<std::size_t>(SlotOf(word_[k]))] |= std::uint64_t{1} << k;
-        letters_ |= SpellingBit(word_[k]);
-    }
+    for (std::size_t k = 0; k < word_.size(); ++k)
+        positions_[static_cast<unsigned char>(word_[k])] |= std::uint64_t{1} << k;
     firstBit_ = SpellingBit(word_.front());
+    for (std::size_t k = 0; k + 1 < word_.size(); ++k)
+        pairs_.push_back(
+            static_cast<std::uint16_t>(SpellingPair(SymbolBit(word_[k]), SymbolBit(word_[k + 1]))));
+    std::sort(pairs_.begin(), pairs_.end());
+    pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+    for (std::uint16_t pair : pairs_)
+        pairBits_ |= PairHashBit(pair);
 }
 
-std::uint64_t PinyinWord::PositionsOf(char c) const {
-    const int slot = SlotOf(c);
-    return slot < 0 ? 0 : positions_[static_cast<std::size_t>(slot)];
+std::uint32_t PinyinWord::LettersAt(std::uint64_t positions) const {
+    if (positions == 1) return firstBit_; // the usual case: no run under way
+    std::uint32_t letters = 0;
+    for (; positions != 0; positions &= positions - 1)
+        letters |= SpellingBit(word_[static_cast<std::size_t>(std::countr_zero(positions))]);
+    return letters;
 }
 
 // One pass over the name, keeping as bits every word position some run has reached just before
@@ -61,7 +63,8 @@ bool PinyinWord::Matches(std::string_view folded) const {
             const DecodedUtf8 d = DecodeUtf8(folded, i);
             i += std::max<std::size_t>(d.length, 1);
             const ReadingSet set = d.length == 0 ? kNoReadings : ReadingsOf(d.codePoint);
-            if (set != kNoReadings) {
+            // Mostly only a fresh start is under way, and the character cannot begin the word.
+            if (set != kNoReadings && (SetInitials(set) & LettersAt(reached))) {
                 const ReadingList readings(set);
                 for (std::size_t r = 0; r < readings.size(); ++r) {
                     const std::string_view syllable = readings[r];

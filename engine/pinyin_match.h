@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nuv::engine {
 
@@ -22,18 +23,25 @@ public:
 
     bool Matches(std::string_view folded) const;
 
-    // A name none of whose characters can start the word, or whose spellings lack one of the
-    // word's letters, cannot match: these are what a name's summary is checked against.
+    // A name none of whose characters can start the word, or that cannot spell one of the word's
+    // pairs of letters, cannot match: these are what a name's summary is checked against.
     std::uint32_t FirstBit() const { return firstBit_; }
-    std::uint32_t Letters() const { return letters_; }
+    // Each pair of letters in a row the word holds (see SpellingPair), once, and all of them
+    // as PairHashBit bits.
+    const std::vector<std::uint16_t>& Pairs() const { return pairs_; }
+    std::uint64_t PairBits() const { return pairBits_; }
 
 private:
-    // The word positions holding each spelling character, one bit each.
-    std::uint64_t PositionsOf(char c) const;
+    // The word positions holding an ASCII character, one bit each.
+    std::uint64_t PositionsOf(char c) const { return positions_[static_cast<unsigned char>(c) & 0x7F]; }
+    // The spelling bits of the word's letters at these positions.
+    std::uint32_t LettersAt(std::uint64_t positions) const;
 
     std::string word_;
-    std::array<std::uint64_t, 36> positions_{}; // 'a'..'z', then '0'..'9'
-    std::uint32_t firstBit_ = 0, letters_ = 0;
+    std::array<std::uint64_t, 128> positions_{}; // by ASCII character
+    std::uint32_t firstBit_ = 0;
+    std::uint64_t pairBits_ = 0;
+    std::vector<std::uint16_t> pairs_;
 };
 
 } // namespace nuv::engine

@@ -1,7 +1,6 @@
 #include "engine/pinyin_readings.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 
 namespace nuv::engine {
@@ -13,27 +12,6 @@ struct SparseSet {
 };
 
 #include "engine/pinyin_table.inc"
-
-constexpr std::size_t kSetCount = std::size(kSetStarts) - 1;
-
-// Both masks of every set, worked out once: the matcher asks for them per character.
-struct SetMasks {
-    std::array<std::uint32_t, kSetCount> initials{}, letters{};
-    SetMasks() {
-        for (std::size_t set = 0; set < kSetCount; ++set)
-            for (std::uint32_t k = kSetStarts[set]; k < kSetStarts[set + 1]; ++k) {
-                const std::string_view syllable = kSyllables[kSetSyllables[k]];
-                initials[set] |= SpellingBit(syllable.front());
-                for (char c : syllable)
-                    letters[set] |= SpellingBit(c);
-            }
-    }
-};
-
-const SetMasks& Masks() {
-    static const SetMasks masks;
-    return masks;
-}
 
 } // namespace
 
@@ -53,11 +31,11 @@ std::string_view ReadingList::operator[](std::size_t i) const {
 }
 
 std::uint32_t SetInitials(ReadingSet set) {
-    return Masks().initials[set - 1];
+    return kSetInitials[set - 1];
 }
 
-std::uint32_t SetLetters(ReadingSet set) {
-    return Masks().letters[set - 1];
+std::uint32_t SetEnds(ReadingSet set) {
+    return kSetEnds[set - 1];
 }
 
 } // namespace nuv::engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -33,8 +35,29 @@ inline std::uint32_t SpellingBit(char c) {
     return 0;
 }
 
-// What the set's readings start with, and every letter they hold, as spelling bits.
+// Letters and digits each on its own, for pairs: 'a' to 'z' are bits 0 to 25 (as spelling
+// bits), '0' to '9' bits 26 to 35. A digit pair is told apart, so "mp3" is not "mp4".
+inline std::uint64_t SymbolBit(char c) {
+    if (c >= 'a' && c <= 'z') return std::uint64_t{1} << (c - 'a');
+    if (c >= '0' && c <= '9') return std::uint64_t{1} << (26 + (c - '0'));
+    return 0;
+}
+
+// Two symbols in a row, as one number below kSpellingPairs: what a word holds, and what a
+// name's characters can spell, are compared pair by pair.
+inline constexpr std::size_t kSpellingPairs = 36 * 36;
+inline std::size_t SpellingPair(std::uint64_t firstBit, std::uint64_t secondBit) {
+    return static_cast<std::size_t>(std::countr_zero(firstBit)) * 36 +
+           static_cast<std::size_t>(std::countr_zero(secondBit));
+}
+
+// A pair's bit in a 64-bit summary of many pairs.
+inline std::uint64_t PairHashBit(std::size_t pair) {
+    return std::uint64_t{1} << ((pair * 0x9E3779B1u) >> 26 & 63);
+}
+
+// What the set's readings start with, and what they start or end with, as spelling bits.
 std::uint32_t SetInitials(ReadingSet set);
-std::uint32_t SetLetters(ReadingSet set);
+std::uint32_t SetEnds(ReadingSet set);
 
 } // namespace nuv::engine

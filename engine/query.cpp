@@ -19,8 +19,10 @@ std::vector<std::string> ExtensionsOf(std::string_view list) {
     for (std::size_t start = 0; start <= list.size();) {
         const std::size_t end = std::min(list.find(';', start), list.size());
         const std::string_view item = list.substr(start, end - start);
-        if (!item.empty() && item.find('.') == std::string_view::npos)
-            extensions.push_back("." + std::string(item));
+        if (!item.empty() && item.find('.') == std::string_view::npos) {
+            std::string& extension = extensions.emplace_back(1, '.');
+            extension.append(item);
+        }
         start = end + 1;
     }
     return extensions;

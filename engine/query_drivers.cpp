@@ -72,12 +72,13 @@ bool IsWeak(const PathText& path) {
     return head.find('\\') == std::string_view::npos && head.size() + tail.size() < 3;
 }
 
-std::optional<Driver> NameDriver(const std::vector<Term>& group, std::size_t g) {
+// With `negated`, the driver of the group's negated terms taken as they would be without the '!'.
+std::optional<Driver> NameDriver(const std::vector<Term>& group, std::size_t g, bool negated = false) {
     Driver driver;
     driver.group = g;
     bool proven = true;
     for (const Term& term : group) {
-        if (term.negated) return std::nullopt;
+        if (term.negated != negated) return std::nullopt;
         bool termProven = false;
         switch (term.kind) {
         case TermKind::kNameContains:
@@ -192,6 +193,10 @@ Drivers ChooseDrivers(const Query& query) {
                         [](const Term& t) { return t.negated && MatchesEverything(t); }))
             drivers.matchesNothing = true;
     }
+    for (std::size_t g = 0; g < query.groups.size(); ++g)
+        if (auto excluded = NameDriver(query.groups[g], g, true);
+            excluded && excluded->proven && query.groups[g].size() == 1)
+            drivers.excluded.push_back(std::move(*excluded));
     for (std::size_t g = 0; g < query.groups.size(); ++g) {
         const auto& group = query.groups[g];
         if (group.size() != 1 || (group[0].kind != TermKind::kIsFile && group[0].kind != TermKind::kIsFolder))

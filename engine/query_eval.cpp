@@ -139,13 +139,15 @@ struct ScanPlan {
     // Set when only files, or only folders, can match: the folder bits as they are, or inverted.
     const std::uint64_t* folderBits = nullptr;
     bool foldersOnly = false;
+    std::vector<Driver> excluded; // groups met by all but their needles' hits (Drivers::excluded)
 };
 
 // A worker's state for a scan: its item matcher, and the path checks of a climb.
 class ScanWorker {
 public:
     ScanWorker(const Snapshot& snapshot, const Query& query, const ScanPlan& plan)
-        : matcher(snapshot, query) {
+        : matcher(snapshot, query),
+          excludedHits(plan.excluded.empty() ? 0 : EntryBitsWords(snapshot.Base().Size())) {
         if (plan.climb)
             for (const PathText& path : plan.climb->paths)
                 climbs_.emplace_back(snapshot.Base(), path.text, path.fromVolume);
@@ -156,6 +158,7 @@ public:
     }
 
     ItemMatcher matcher;
+    EntryBits excludedHits; // the hits of an excluded group's needles, for the chunk at hand
 
 private:
     std::vector<PathAllowance> climbs_;
@@ -188,24 +191,30 @@ std::pair<std::uint32_t, std::uint32_t> WordAlignedChunk(std::size_t count, std:
     return {static_cast<std::uint32_t>(cut(c)), static_cast<std::uint32_t>(cut(c + 1))};
 }
 
+// Marks exactly the base entries in [first, last), `first` on a word bound, that hold one of the
+// needles, by text or by pinyin. The chunk's words are cleared first: the marks may be a spent
+// answer's memory.
+void MarkNeedleHits(const BaseIndex& base, const std::vector<NameNeedle>& needles, std::uint32_t first,
+                    std::uint32_t last, EntryBits& marks) {
+    std::fill(marks.begin() + static_cast<std::ptrdiff_t>(first / 64),
+              marks.begin() + static_cast<std::ptrdiff_t>(EntryBitsWords(last)), 0);
+    for (const NameNeedle& needle : needles)
+        MarkEntriesContaining(base, needle, first, last, marks);
+    // After every literal scan: the pinyin pass skips the names those marked.
+    for (const NameNeedle& needle : needles)
+        if (needle.pinyin)
+            base.Han().MarkMatches(PinyinWord(needle.text), base.FoldedBuffer(), base.FoldedStarts(), first,
+                                   last, marks);
+}
+
 // Marks the candidates among the base entries in [first, last), `first` on a word bound: those
-// the name driver finds, less those removed since. The chunk's words are cleared first: the marks
-// may be a spent answer's memory.
+// the name driver finds, less those removed since.
 void MarkCandidates(const Snapshot& snapshot, const ScanPlan& plan, std::uint32_t first, std::uint32_t last,
                     EntryBits& marks) {
-    if (plan.names) {
-        std::fill(marks.begin() + static_cast<std::ptrdiff_t>(first / 64),
-                  marks.begin() + static_cast<std::ptrdiff_t>(EntryBitsWords(last)), 0);
-        const BaseIndex& base = snapshot.Base();
-        for (const NameNeedle& needle : plan.names->needles) {
-            MarkEntriesContaining(base, needle, first, last, marks);
-            if (needle.pinyin)
-                base.Han().MarkMatches(PinyinWord(needle.text), base.FoldedBuffer(), base.FoldedStarts(),
-                                       first, last, marks);
-        }
-    } else {
+    if (plan.names)
+        MarkNeedleHits(snapshot.Base(), plan.names->needles, first, last, marks);
+    else
         MarkRange(marks, first, last);
-    }
     const auto& removed = snapshot.Removed();
     for (auto it = std::lower_bound(removed.begin(), removed.end(), first); it != removed.end() && *it < last;
          ++it)
@@ -213,9 +222,14 @@ void MarkCandidates(const Snapshot& snapshot, const ScanPlan& plan, std::uint32_
 }
 
 // Unmarks the candidates in [first, last) that do not match and returns how many are left.
-std::size_t KeepMatchingCandidates(const ScanPlan& plan, ScanWorker& worker, std::uint32_t first,
-                                   std::uint32_t last, EntryBits& marks) {
+std::size_t KeepMatchingCandidates(const Snapshot& snapshot, const ScanPlan& plan, ScanWorker& worker,
+                                   std::uint32_t first, std::uint32_t last, EntryBits& marks) {
     const std::size_t firstWord = first / 64, endWord = EntryBitsWords(last);
+    for (const Driver& excluded : plan.excluded) {
+        MarkNeedleHits(snapshot.Base(), excluded.needles, first, last, worker.excludedHits);
+        for (std::size_t w = firstWord; w < endWord; ++w)
+            marks[w] &= ~worker.excludedHits[w];
+    }
     if (plan.allowed)
         for (std::size_t w = firstWord; w < endWord; ++w)
             marks[w] &= (*plan.allowed)[w];
@@ -314,6 +328,12 @@ ResultSet ScanBase(const Snapshot& snapshot, const Query& query, ResultSet spent
         plan.foldersOnly = drivers.foldersOnly;
         plan.proven |= drivers.byKind;
     }
+    // With no driver every entry is a candidate: a scan of the excluded needles beats asking each.
+    if (!drivers.names && !drivers.paths) {
+        for (const Driver& excluded : drivers.excluded)
+            plan.proven |= excluded.proven;
+        plan.excluded = std::move(drivers.excluded);
+    }
     plan.provesAll = ProvesAll(query, plan.proven);
     EntryBits marks = spent.TakeMarks();
     // Every word is written by its chunk, so a spent buffer of the right size needs no clearing.
@@ -339,7 +359,7 @@ ResultSet ScanBase(const Snapshot& snapshot, const Query& query, ResultSet spent
     RunChunksInParallel(chunks, [&](std::size_t c, std::size_t worker) {
         const auto [first, last] = WordAlignedChunk(base.Size(), chunks, c);
         if (!candidatesMarked) MarkCandidates(snapshot, plan, first, last, marks);
-        counts[c] = KeepMatchingCandidates(plan, workers.For(worker), first, last, marks);
+        counts[c] = KeepMatchingCandidates(snapshot, plan, workers.For(worker), first, last, marks);
     });
     std::size_t count = 0;
     for (std::size_t n : counts)

@@ -86,6 +86,15 @@ def main():
         for i in range(0, len(starts), 16):
             out.write('    ' + ' '.join('%d,' % s for s in starts[i:i + 16]) + '\n')
         out.write('};\n')
+        out.write('// Per set, as spelling bits (a to z: bits 0 to 25): what its readings start with, and what\n'
+                  '// they start or end with.\n')
+        for name, letters in (('kSetInitials', lambda key: {syllables[s][0] for s in key}),
+                              ('kSetEnds', lambda key: {syllables[s][0] for s in key} | {syllables[s][-1] for s in key})):
+            masks = [sum(1 << (ord(c) - ord('a')) for c in letters(key)) for key in sets]
+            out.write('constexpr std::uint32_t %s[] = {\n' % name)
+            for i in range(0, len(masks), 8):
+                out.write('    ' + ' '.join('0x%07X,' % m for m in masks[i:i + 8]) + '\n')
+            out.write('};\n')
         out.write('constexpr std::uint32_t kDenseFirst = 0x%X, kDenseEnd = 0x%X;\n' % (DENSE_FIRST, DENSE_END))
         out.write('// Set number plus one (0: no reading) of every code point in [kDenseFirst, kDenseEnd).\n')
         out.write('constexpr std::uint16_t kDenseSets[] = {\n')
