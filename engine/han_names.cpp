@@ -2,31 +2,81 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "engine/utf8_decode.h"
 
 namespace nuv::engine {
 namespace {
 
-// Han characters take three or four bytes, led by 0xE3 or above.
+// Han characters take three or four bytes, led by 0xE3 or above. Most names are ASCII: eight
+// bytes a step tell those apart.
 bool MayHoldHan(std::string_view name) {
-    return std::any_of(name.begin(), name.end(),
+    std::size_t at = 0;
+    for (; at + 8 <= name.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name.data() + at, sizeof(word));
+        if (word & 0x8080808080808080ull) break;
+    }
+    return std::any_of(name.begin() + static_cast<std::ptrdiff_t>(at), name.end(),
                        [](char c) { return static_cast<unsigned char>(c) >= 0xE3; });
 }
 
-// A name's pairs: every one exactly, for its block, and hashed, for the name itself.
+// The pairs of letters in a row within each reading of every set, worked out once: a build
+// asks for them for every Han character of every name.
+class SetPairs {
+public:
+    SetPairs() {
+        for (ReadingSet set = 1;; ++set) {
+            starts_.push_back(static_cast<std::uint32_t>(pairs_.size()));
+            if (!IsReadingSet(set)) break;
+            const ReadingList readings(set);
+            std::uint64_t hashed = 0;
+            for (std::size_t r = 0; r < readings.size(); ++r)
+                for (std::size_t k = 0; k + 1 < readings[r].size(); ++k) {
+                    const std::size_t pair =
+                        SpellingPair(SymbolBit(readings[r][k]), SymbolBit(readings[r][k + 1]));
+                    pairs_.push_back(static_cast<std::uint16_t>(pair));
+                    hashed |= PairHashBit(pair);
+                }
+            hashed_.push_back(hashed);
+        }
+    }
+    std::pair<const std::uint16_t*, const std::uint16_t*> Of(ReadingSet set) const {
+        return {pairs_.data() + starts_[set - 1], pairs_.data() + starts_[set]};
+    }
+    std::uint64_t Hashed(ReadingSet set) const { return hashed_[set - 1]; }
+
+private:
+    std::vector<std::uint16_t> pairs_;
+    std::vector<std::uint32_t> starts_; // set k's pairs start at starts_[k - 1]
+    std::vector<std::uint64_t> hashed_; // by set, less one: its pairs as PairHashBit bits
+};
+
+const SetPairs& PairsOfSets() {
+    static const SetPairs pairs;
+    return pairs;
+}
+
+// A name's pairs: every one exactly, into its block's bits, and hashed, for the name itself.
 struct NamePairs {
-    std::uint64_t exact[(kSpellingPairs + 63) / 64] = {};
+    std::uint64_t* exact;
     std::uint64_t hashed = 0;
 
+    void Add(std::size_t pair) {
+        exact[pair / 64] |= std::uint64_t{1} << (pair % 64);
+        hashed |= PairHashBit(pair);
+    }
+    void AddOfSet(const SetPairs& setPairs, ReadingSet set) {
+        for (auto [pair, end] = setPairs.Of(set); pair != end; ++pair)
+            exact[*pair / 64] |= std::uint64_t{1} << (*pair % 64);
+        hashed |= setPairs.Hashed(set);
+    }
     // Symbol bits (SymbolBit): every first with every second.
     void Add(std::uint64_t firsts, std::uint64_t seconds) {
         for (; firsts != 0; firsts &= firsts - 1)
-            for (std::uint64_t s = seconds; s != 0; s &= s - 1) {
-                const std::size_t pair = SpellingPair(firsts & -firsts, s & -s);
-                exact[pair / 64] |= std::uint64_t{1} << (pair % 64);
-                hashed |= PairHashBit(pair);
-            }
+            for (std::uint64_t s = seconds; s != 0; s &= s - 1)
+                Add(SpellingPair(firsts & -firsts, s & -s));
     }
 };
 
@@ -37,7 +87,13 @@ struct NamePairs {
 // one (its reading's first or last letter), the second starts the next.
 void HanNames::AddName(std::uint32_t entry, std::string_view name) {
     std::uint32_t nameInitials = 0;
-    NamePairs pairs;
+    // Straight into the block that the name goes to. Should the name hold no Han character after
+    // all, the block keeps pairs no name of it spells: it is only read more often, never wrong.
+    if (entries_.size() % kNamesPerBlock == 0 &&
+        blockPairs_.size() < (entries_.size() / kNamesPerBlock + 1) * kPairWords)
+        blockPairs_.resize(blockPairs_.size() + kPairWords);
+    NamePairs pairs{blockPairs_.data() + entries_.size() / kNamesPerBlock * kPairWords};
+    const SetPairs& setPairs = PairsOfSets();
     std::uint64_t previousEnds = 0; // symbol bits; 0: the previous character spells nothing
     bool han = false;
     for (std::size_t at = 0; at < name.size();) {
@@ -56,10 +112,7 @@ void HanNames::AddName(std::uint32_t entry, std::string_view name) {
                 han = true;
                 starts = initials = SetInitials(set);
                 ends = SetEnds(set);
-                const ReadingList readings(set);
-                for (std::size_t r = 0; r < readings.size(); ++r)
-                    for (std::size_t k = 0; k + 1 < readings[r].size(); ++k)
-                        pairs.Add(SymbolBit(readings[r][k]), SymbolBit(readings[r][k + 1]));
+                pairs.AddOfSet(setPairs, set);
             }
         }
         nameInitials |= initials;
@@ -67,10 +120,6 @@ void HanNames::AddName(std::uint32_t entry, std::string_view name) {
         previousEnds = ends;
     }
     if (!han) return;
-    if (entries_.size() % kNamesPerBlock == 0) blockPairs_.resize(blockPairs_.size() + kPairWords);
-    std::uint64_t* block = blockPairs_.data() + blockPairs_.size() - kPairWords;
-    for (std::size_t w = 0; w < kPairWords; ++w)
-        block[w] |= pairs.exact[w];
     entries_.push_back(entry);
     initials_.push_back(nameInitials);
     pairs_.push_back(pairs.hashed);
@@ -79,15 +128,23 @@ void HanNames::AddName(std::uint32_t entry, std::string_view name) {
 HanNames HanNames::Of(std::string_view packed, ArrayView<std::uint32_t> starts) {
     HanNames names;
     const std::size_t count = starts.empty() ? 0 : starts.size() - 1;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view name = packed.substr(starts[i], starts[i + 1] - starts[i] - 1);
-        if (MayHoldHan(name)) names.AddName(static_cast<std::uint32_t>(i), name);
-    }
-    // All grow by doubling: what is left over would stay with the index for its whole life.
-    names.entries_.shrink_to_fit();
-    names.initials_.shrink_to_fit();
-    names.pairs_.shrink_to_fit();
-    names.blockPairs_.shrink_to_fit();
+    const auto nameOf = [&](std::size_t i) {
+        return packed.substr(starts[i], starts[i + 1] - starts[i] - 1);
+    };
+    // Counted first, so that each table is written once into memory of its final size: growing
+    // by doubling would touch about three times as many fresh pages, and those cost.
+    EntryBits mayHoldHan(EntryBitsWords(count));
+    std::size_t mayHold = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (MayHoldHan(nameOf(i))) {
+            MarkEntry(mayHoldHan, static_cast<std::uint32_t>(i));
+            ++mayHold;
+        }
+    names.entries_.reserve(mayHold);
+    names.initials_.reserve(mayHold);
+    names.pairs_.reserve(mayHold);
+    names.blockPairs_.reserve((mayHold + kNamesPerBlock - 1) / kNamesPerBlock * kPairWords);
+    ForEachMarked(mayHoldHan, 0, mayHoldHan.size(), [&](std::uint32_t i) { names.AddName(i, nameOf(i)); });
     names.pairBlocks_.assign(kSpellingPairs, 0);
     for (std::size_t at = 0; at < names.blockPairs_.size(); at += kPairWords)
         for (std::size_t w = 0; w < kPairWords; ++w)

@@ -23,6 +23,10 @@ ReadingSet ReadingsOf(std::uint32_t codePoint) {
     return it != end && it->codePoint == codePoint ? static_cast<ReadingSet>(it->set + 1) : kNoReadings;
 }
 
+bool IsReadingSet(ReadingSet set) {
+    return set >= 1 && set < std::size(kSetStarts);
+}
+
 ReadingList::ReadingList(ReadingSet set)
     : syllables_(kSetSyllables + kSetStarts[set - 1]), count_(kSetStarts[set] - kSetStarts[set - 1]) {}
 

@@ -16,6 +16,9 @@ inline constexpr ReadingSet kNoReadings = 0;
 // character that is not Han).
 ReadingSet ReadingsOf(std::uint32_t codePoint);
 
+// Sets are numbered from 1 up: whether `set` is one of them.
+bool IsReadingSet(ReadingSet set);
+
 // The syllables of a set other than kNoReadings, each one letter or more.
 class ReadingList {
 public:
