@@ -57,8 +57,8 @@ std::optional<PathText> PathPatternText(std::string_view pattern, bool& proven) 
     const auto at = static_cast<std::size_t>(best.data() - pattern.data());
     // "*\a\b*" is the run anywhere; with nothing on one side ("*\a") the run is pinned there.
     const std::string_view before = pattern.substr(0, at), after = pattern.substr(at + best.size());
-    proven =
-        !before.empty() && !after.empty() && OnlyStars(before) && OnlyStars(after) && StartsAtCharacter(best);
+    proven = !before.empty() && !after.empty() && OnlyStars(before) && OnlyStars(after) &&
+             StartsAtCharacter(best);
     return PathText{best, false};
 }
 
