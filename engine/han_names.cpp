@@ -85,14 +85,11 @@ struct NamePairs {
 // Two letters in a row of a matching word are spelled by one character (so they follow each
 // other in one of its readings) or by two characters in a row: the first ends the spelling of
 // one (its reading's first or last letter), the second starts the next.
-void HanNames::AddName(std::uint32_t entry, std::string_view name) {
+// Should the name hold no Han character after all, its block keeps pairs no name of it spells:
+// the block is only read more often, never wrongly skipped.
+void HanNames::AddName(std::uint32_t entry, std::string_view name, std::uint64_t* blockPairs) {
     std::uint32_t nameInitials = 0;
-    // Straight into the block that the name goes to. Should the name hold no Han character after
-    // all, the block keeps pairs no name of it spells: it is only read more often, never wrong.
-    if (entries_.size() % kNamesPerBlock == 0 &&
-        blockPairs_.size() < (entries_.size() / kNamesPerBlock + 1) * kPairWords)
-        blockPairs_.resize(blockPairs_.size() + kPairWords);
-    NamePairs pairs{blockPairs_.data() + entries_.size() / kNamesPerBlock * kPairWords};
+    NamePairs pairs{blockPairs};
     const SetPairs& setPairs = PairsOfSets();
     std::uint64_t previousEnds = 0; // symbol bits; 0: the previous character spells nothing
     bool han = false;
@@ -143,46 +140,63 @@ HanNames HanNames::Of(std::string_view packed, ArrayView<std::uint32_t> starts) 
     names.entries_.reserve(mayHold);
     names.initials_.reserve(mayHold);
     names.pairs_.reserve(mayHold);
-    names.blockPairs_.reserve((mayHold + kNamesPerBlock - 1) / kNamesPerBlock * kPairWords);
-    ForEachMarked(mayHoldHan, 0, mayHoldHan.size(), [&](std::uint32_t i) { names.AddName(i, nameOf(i)); });
-    names.pairBlocks_.assign(kSpellingPairs, 0);
-    for (std::size_t at = 0; at < names.blockPairs_.size(); at += kPairWords)
-        for (std::size_t w = 0; w < kPairWords; ++w)
-            for (std::uint64_t bits = names.blockPairs_[at + w]; bits != 0; bits &= bits - 1)
-                ++names.pairBlocks_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+    names.blockWords_ = ((mayHold + kNamesPerBlock - 1) / kNamesPerBlock + 63) / 64;
+    names.blocksByPair_.assign(kSpellingPairs * names.blockWords_, 0);
+    // The open block's pairs, added pair by pair once it is full.
+    std::uint64_t blockPairs[kPairWords] = {};
+    std::size_t openBlock = 0;
+    ForEachMarked(mayHoldHan, 0, mayHoldHan.size(), [&](std::uint32_t i) {
+        if (const std::size_t block = names.entries_.size() / kNamesPerBlock; block != openBlock) {
+            names.AddBlock(openBlock, blockPairs);
+            std::fill(std::begin(blockPairs), std::end(blockPairs), 0);
+            openBlock = block;
+        }
+        names.AddName(i, nameOf(i), blockPairs);
+    });
+    if (!names.entries_.empty()) names.AddBlock(openBlock, blockPairs);
     return names;
 }
 
-bool HanNames::BlockMayHold(std::size_t block, const std::vector<std::uint16_t>& pairs) const {
-    const std::uint64_t* bits = blockPairs_.data() + block * kPairWords;
-    return std::all_of(pairs.begin(), pairs.end(),
-                       [&](std::uint16_t pair) { return (bits[pair / 64] >> (pair % 64)) & 1; });
+void HanNames::AddBlock(std::size_t block, const std::uint64_t* blockPairs) {
+    for (std::size_t w = 0; w < kPairWords; ++w)
+        for (std::uint64_t bits = blockPairs[w]; bits != 0; bits &= bits - 1) {
+            const std::size_t pair = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            blocksByPair_[pair * blockWords_ + block / 64] |= std::uint64_t{1} << (block % 64);
+        }
+}
+
+std::uint64_t HanNames::BlocksHolding(const std::vector<std::uint16_t>& pairs, std::size_t w) const {
+    std::uint64_t bits = ~std::uint64_t{0};
+    for (std::uint16_t pair : pairs)
+        bits &= blocksByPair_[pair * blockWords_ + w];
+    return bits;
 }
 
 void HanNames::MarkMatches(const PinyinWord& word, std::string_view packed, ArrayView<std::uint32_t> starts,
                            std::uint32_t first, std::uint32_t last, EntryBits& marks) const {
     const std::uint32_t firstBit = word.FirstBit();
     const std::uint64_t pairBits = word.PairBits();
-    std::vector<std::uint16_t> pairs = word.Pairs();
-    std::sort(pairs.begin(), pairs.end(),
-              [&](std::uint16_t a, std::uint16_t b) { return pairBlocks_[a] < pairBlocks_[b]; });
     const auto from = static_cast<std::size_t>(std::lower_bound(entries_.begin(), entries_.end(), first) -
                                                entries_.begin());
     const auto to =
         static_cast<std::size_t>(std::lower_bound(entries_.begin(), entries_.end(), last) - entries_.begin());
-    for (std::size_t k = from; k < to;) {
-        const std::size_t block = k / kNamesPerBlock, blockEnd = std::min(to, (block + 1) * kNamesPerBlock);
-        if (!BlockMayHold(block, pairs)) {
-            k = blockEnd;
-            continue;
-        }
-        for (; k < blockEnd; ++k) {
-            if (!(initials_[k] & firstBit) || (pairBits & ~pairs_[k])) continue;
-            // Marked already, most often because the name holds the word itself ("mp3").
-            const std::uint32_t entry = entries_[k];
-            if (IsMarked(marks, entry)) continue;
-            if (word.Matches(packed.substr(starts[entry], starts[entry + 1] - starts[entry] - 1)))
-                MarkEntry(marks, entry);
+    if (from == to) return;
+    const std::size_t firstBlock = from / kNamesPerBlock, endBlock = (to - 1) / kNamesPerBlock + 1;
+    for (std::size_t w = firstBlock / 64; w * 64 < endBlock; ++w) {
+        std::uint64_t blocks = BlocksHolding(word.Pairs(), w);
+        if (w == firstBlock / 64) blocks &= ~std::uint64_t{0} << (firstBlock % 64);
+        if (endBlock < w * 64 + 64) blocks &= (std::uint64_t{1} << (endBlock % 64)) - 1;
+        for (; blocks != 0; blocks &= blocks - 1) {
+            const std::size_t block = w * 64 + static_cast<std::size_t>(std::countr_zero(blocks));
+            const std::size_t blockEnd = std::min(to, (block + 1) * kNamesPerBlock);
+            for (std::size_t k = std::max(from, block * kNamesPerBlock); k < blockEnd; ++k) {
+                if (!(initials_[k] & firstBit) || (pairBits & ~pairs_[k])) continue;
+                // Marked already, most often because the name holds the word itself ("mp3").
+                const std::uint32_t entry = entries_[k];
+                if (IsMarked(marks, entry)) continue;
+                if (word.Matches(packed.substr(starts[entry], starts[entry + 1] - starts[entry] - 1)))
+                    MarkEntry(marks, entry);
+            }
         }
     }
 }

@@ -38,15 +38,20 @@ public:
 private:
     static constexpr std::size_t kPairWords = (kSpellingPairs + 63) / 64;
 
-    void AddName(std::uint32_t entry, std::string_view name);
-    bool BlockMayHold(std::size_t block, const std::vector<std::uint16_t>& pairs) const;
+    // Adds the name when it holds Han, and the pairs it can spell to `blockPairs` (bit
+    // SpellingPair(a, b)) whether it does or not.
+    void AddName(std::uint32_t entry, std::string_view name, std::uint64_t* blockPairs);
+    void AddBlock(std::size_t block, const std::uint64_t* blockPairs);
+    // The bits of blocks 64 * w to 64 * w + 63 whose names may spell every one of `pairs`.
+    std::uint64_t BlocksHolding(const std::vector<std::uint16_t>& pairs, std::size_t w) const;
 
-    std::vector<std::uint32_t> entries_;    // ascending
-    std::vector<std::uint32_t> initials_;   // by position in entries_: spelling bits
-    std::vector<std::uint64_t> pairs_;      // by position in entries_: bit PairHashBit(pair)
-    std::vector<std::uint64_t> blockPairs_; // kPairWords per block: bit SpellingPair(a, b)
-    // How many blocks can spell each pair: a word's rarest pair is tried first.
-    std::vector<std::uint32_t> pairBlocks_;
+    std::vector<std::uint32_t> entries_;  // ascending
+    std::vector<std::uint32_t> initials_; // by position in entries_: spelling bits
+    std::vector<std::uint64_t> pairs_;    // by position in entries_: bit PairHashBit(pair)
+    // By pair, a bit per block: the blocks whose names can spell it, blockWords_ words a pair.
+    // Kept pair by pair, so that the blocks holding all of a word's pairs are a few words ANDed.
+    std::vector<std::uint64_t> blocksByPair_;
+    std::size_t blockWords_ = 0;
 };
 
 } // namespace nuv::engine

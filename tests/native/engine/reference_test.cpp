@@ -254,5 +254,28 @@ TEST(ReferenceComparison, PinyinWordsAndFiltersGiveTheSameRows) {
     }
 }
 
+// Enough Chinese names that the pinyin pass is cut into chunks on both threads and its blocks
+// of names fill several words of bits: the chunks' answers must still join into the whole.
+TEST(ReferenceComparison, LargeChineseIndexSharedAcrossThreadsGivesTheSameRows) {
+    ChineseNames random(7);
+    ReferenceCatalog reference;
+    std::vector<std::string> names;
+    for (int i = 0; i < 70000; ++i) {
+        names.push_back(random.Name() + std::to_string(i));
+        reference.AddPath({"C:", std::to_string(i % 50), names.back()}, false);
+    }
+    std::string list;
+    for (const auto& row : reference.Run(""))
+        list += row + "\n";
+    Catalog catalog;
+    testing::AddPathList(catalog, list);
+    ASSERT_GT(ChunkCountFor(catalog.Size()), 1u) << "too small to be shared";
+    for (int q = 0; q < 12; ++q) {
+        const std::string word = random.Word(names);
+        for (const std::string& query : {word, "!" + word})
+            EXPECT_EQ(testing::Query(catalog, query), reference.Run(query)) << query;
+    }
+}
+
 } // namespace
 } // namespace nuv::engine
