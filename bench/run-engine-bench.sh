@@ -11,6 +11,18 @@
 #   generator has not changed.
 # REPEAT (default 5): runs behind every median; REPEAT_10M (default 3) for
 #   the 10M queries, which take ten times as long.
+# PARTS (default all): "chinese" runs only the Chinese tree's figures (below),
+#   without plocate, find or the default tree.
+# BASELINE_BUILD_DIR (default none): a native build of an engine to compare
+#   with on the Chinese tree (say, one from before pinyin): both run the same
+#   queries, build and load, by turns, in this one run.
+# CHINESE_SIZES (default "1m 10m"): the Chinese trees to run.
+#
+# The Chinese tree (gen-tree --names chinese, about a fifth of the names
+# Chinese) runs bench/queries-chinese.txt: pinyin words, type filters, and
+# words that find nothing by pinyin. Neither plocate nor grep knows pinyin,
+# so its counts are the engine's alone; with a baseline, equal counts on the
+# no-pinyin queries show they found nothing by pinyin.
 #
 # How plocate is asked the same question (it matches globs or substrings of
 # the whole path, and ANDs its patterns):
@@ -61,10 +73,10 @@ workload_id() {
 
 is_current() { [[ -f $1.id && $(cat "$1.id") == "$(workload_id)" ]]; }
 
-make_list() { # make_list COUNT FILE
+make_list() { # make_list COUNT FILE [NAMES]
     if is_current "$2"; then log "reusing $2"; return; fi
     log "generating $2"
-    "$GEN_TREE" --count "$1" --list "$2.partial" 2>"$2.stats"
+    "$GEN_TREE" --count "$1" --names "${3:-default}" --list "$2.partial" 2>"$2.stats"
     mv "$2.partial" "$2"
     workload_id >"$2.id"
 }
@@ -489,10 +501,142 @@ print_targets() {
     target "$mismatches" 1 "1m: engine counts equal find's on every query" "$mismatches differ"
 }
 
+# --- the Chinese tree ---------------------------------------------------------------
+
+# run_chinese_engine LABEL BENCH SIZE: queries, build and save, then a load, into
+# chinese-SIZE.LABEL.{run,load}; each is run twice, by turns with the other
+# engine, and the lower median of each figure kept (load from the other engines
+# on this machine only ever adds).
+run_chinese_engine() {
+    local label=$1 bench=$2 size=$3 repeat=$REPEAT round
+    [[ $size == 10m ]] && repeat=$REPEAT_10M
+    round=${ROUND:-1}
+    log "engine ($label): chinese $size, round $round"
+    "$bench" --paths "$BENCH_DIR/list-$size-chinese.txt" --queries "$BENCH_DIR/queries-chinese.engine.txt" \
+        --repeat "$repeat" --save "$BENCH_DIR/chinese-$size.$label.index" >"$BENCH_DIR/chinese-$size.$label.run$round"
+    "$bench" --load "$BENCH_DIR/chinese-$size.$label.index" >"$BENCH_DIR/chinese-$size.$label.load$round"
+}
+
+# Keeps, per line, the lower of two runs' figures (columns 3 and 4 of query lines, the build or
+# load time of the summary line).
+lower_of_rounds() { # lower_of_rounds A B > OUT
+    awk -F'\t' -v OFS='\t' 'NR == FNR {line[FNR] = $0; next}
+        {split(line[FNR], a, "\t")
+         if (NF == 4 && $1 != "save_ms") {if (a[3] + 0 < $3 + 0) $3 = a[3]; if (a[4] + 0 < $4 + 0) $4 = a[4]}
+         else if ($1 == "summary" && a[5] + 0 < $5 + 0) $5 = a[5]
+         print}' "$1" "$2"
+}
+
+chinese_field() { # chinese_field RUN QUERY COLUMN
+    QUERY=$2 awk -F'\t' -v c="$3" '$1 == ENVIRON["QUERY"] && NF == 4 {print $c; exit}' "$BENCH_DIR/$1"
+}
+
+run_chinese() {
+    CHINESE_CATEGORIES=() CHINESE_QUERIES=()
+    local category query size label
+    while IFS=$'\t' read -r category query; do
+        [[ -z $category || $category == '#'* ]] && continue
+        CHINESE_CATEGORIES+=("$category") CHINESE_QUERIES+=("$query")
+    done <bench/queries-chinese.txt
+    printf '%s\n' "${CHINESE_QUERIES[@]}" >"$BENCH_DIR/queries-chinese.engine.txt"
+    for size in $CHINESE_SIZES; do
+        make_list "${size^^}" "$BENCH_DIR/list-$size-chinese.txt" chinese
+        for ROUND in 1 2; do
+            [[ -n $BASELINE_BENCH ]] && run_chinese_engine before "$BASELINE_BENCH" "$size"
+            run_chinese_engine after "$ENGINE_BENCH" "$size"
+        done
+        for label in after ${BASELINE_BENCH:+before}; do
+            lower_of_rounds "$BENCH_DIR/chinese-$size.$label.run1" "$BENCH_DIR/chinese-$size.$label.run2" \
+                >"$BENCH_DIR/chinese-$size.$label.run"
+            lower_of_rounds "$BENCH_DIR/chinese-$size.$label.load1" "$BENCH_DIR/chinese-$size.$label.load2" \
+                >"$BENCH_DIR/chinese-$size.$label.load"
+        done
+    done
+}
+
+print_chinese_tables() {
+    local size i row='%-10s %9s %8s %8s %9s %8s %7s  %s\n' before page ratio
+    for size in $CHINESE_SIZES; do
+        echo
+        echo "== Chinese tree, ${size^^} entries: count and first page (lower of two runs, each a median of" \
+            "$([[ $size == 10m ]] && echo "$REPEAT_10M" || echo "$REPEAT"))${BASELINE_BENCH:+, beside the baseline}"
+        sed 's/^/  /' "$BENCH_DIR/list-$size-chinese.txt.stats"
+        printf "$row" category count "cnt ms" "page ms" "before" "page ms" "ratio" query
+        printf "$row" "" "" "" "" count before "" ""
+        for i in "${!CHINESE_QUERIES[@]}"; do
+            page=$(chinese_field "chinese-$size.after.run" "${CHINESE_QUERIES[i]}" 4)
+            before=- ratio=-
+            if [[ -n $BASELINE_BENCH ]]; then
+                before=$(chinese_field "chinese-$size.before.run" "${CHINESE_QUERIES[i]}" 2)
+                ratio=$(awk -v a="$page" -v b="$(chinese_field "chinese-$size.before.run" "${CHINESE_QUERIES[i]}" 4)" \
+                    'BEGIN {if (b + 0 > 0) printf "%.2f", a / b; else print "-"}')
+                before="$before $(chinese_field "chinese-$size.before.run" "${CHINESE_QUERIES[i]}" 4)"
+            fi
+            printf "$row" "${CHINESE_CATEGORIES[i]}" "$(chinese_field "chinese-$size.after.run" "${CHINESE_QUERIES[i]}" 2)" \
+                "$(chinese_field "chinese-$size.after.run" "${CHINESE_QUERIES[i]}" 3)" "$page" \
+                ${before% *} ${before#* } "$ratio" "${CHINESE_QUERIES[i]}"
+        done
+        printf '%-8s %10s %9s %14s\n' engine "build ms" "load ms" "bytes/entry"
+        for label in after ${BASELINE_BENCH:+before}; do
+            printf '%-8s %10s %9s %14s\n' "$label" \
+                "$(summary_field "$BENCH_DIR/chinese-$size.$label.run" build_ms)" \
+                "$(summary_field "$BENCH_DIR/chinese-$size.$label.load" load_ms)" \
+                "$(summary_field "$BENCH_DIR/chinese-$size.$label.run" bytes_per_entry)"
+        done
+    done
+}
+
+print_chinese_targets() {
+    echo
+    echo "== Targets, Chinese tree"
+    local size limit worst i ratio worstRatio="" figure before
+    for size in $CHINESE_SIZES; do
+        [[ $size == 1m ]] && limit=5 || limit=50
+        worst=$(for i in "${!CHINESE_QUERIES[@]}"; do
+            [[ ${CHINESE_CATEGORIES[i]} =~ ^(initials|full|mixed|filter)$ ]] || continue
+            echo "$(chinese_field "chinese-$size.after.run" "${CHINESE_QUERIES[i]}" 4) ${CHINESE_QUERIES[i]}"
+        done | sort -g | tail -1)
+        target "${worst%% *}" $limit "$size: pinyin and filter queries, count + first page, under $limit ms" \
+            "worst ${worst%% *} ms (${worst#* })"
+        figure=$(summary_field "$BENCH_DIR/chinese-$size.after.run" bytes_per_entry)
+        target "$figure" 64 "$size: under 64 bytes per entry (allocator), names and pinyin included" "$figure bytes"
+        [[ -n $BASELINE_BENCH ]] || continue
+        worstRatio=$(for i in "${!CHINESE_QUERIES[@]}"; do
+            [[ ${CHINESE_CATEGORIES[i]} == no-pinyin ]] || continue
+            awk -v a="$(chinese_field "chinese-$size.after.run" "${CHINESE_QUERIES[i]}" 4)" \
+                -v b="$(chinese_field "chinese-$size.before.run" "${CHINESE_QUERIES[i]}" 4)" -v q="${CHINESE_QUERIES[i]}" \
+                'BEGIN {if (b + 0 > 0) printf "%.2f %s\n", a / b, q}'
+        done | sort -g | tail -1)
+        target "${worstRatio%% *}" 1.25 "$size: queries without pinyin matches cost at most 25% more" \
+            "worst x${worstRatio%% *} (${worstRatio#* })"
+        for figure in build_ms:run load_ms:load; do
+            ratio=$(awk -v a="$(summary_field "$BENCH_DIR/chinese-$size.after.${figure#*:}" "${figure%:*}")" \
+                -v b="$(summary_field "$BENCH_DIR/chinese-$size.before.${figure#*:}" "${figure%:*}")" \
+                'BEGIN {if (b + 0 > 0) printf "%.2f", a / b}')
+            target "$ratio" 1.2001 "$size: ${figure%_ms:*} within 20% of the baseline's" "x$ratio"
+        done
+    done
+}
+
 # --- main --------------------------------------------------------------------------
 
+PARTS=${PARTS:-all}
+CHINESE_SIZES=${CHINESE_SIZES:-1m 10m}
 mkdir -p "$BENCH_DIR"
 build_tools
+BASELINE_BENCH=""
+if [[ -n ${BASELINE_BUILD_DIR:-} ]]; then
+    BASELINE_BENCH=$BASELINE_BUILD_DIR/bench/engine-bench/engine-bench
+    [[ -x $BASELINE_BENCH ]] || { log "no engine-bench in $BASELINE_BUILD_DIR"; exit 1; }
+fi
+if [[ $PARTS == chinese ]]; then
+    run_chinese
+    echo "Engine benchmark, Chinese tree, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores," \
+        "load average $(cut -d' ' -f1-3 /proc/loadavg)"
+    print_chinese_tables
+    print_chinese_targets
+    exit 0
+fi
 make_list 1M "$BENCH_DIR/list-1m.txt"
 make_list 10M "$BENCH_DIR/list-10m.txt"
 make_disk_tree 1M "$BENCH_DIR/disk-1m"
@@ -507,6 +651,7 @@ run_engine 10m "$BENCH_DIR/list-10m.txt"
 run_large_pages
 run_plocate
 run_reference_counts
+run_chinese
 
 echo "Engine benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 print_workload_and_floor
@@ -515,3 +660,5 @@ print_10m_table
 print_typing_table
 print_build_table
 print_targets
+print_chinese_tables
+print_chinese_targets

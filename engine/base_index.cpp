@@ -507,7 +507,7 @@ std::shared_ptr<const BaseIndex> BaseIndexBuilder::Run() {
         }
         if (inOrder) {
             EmitInInputOrder(*index, *built, std::move(starts), std::move(children));
-            index->grams_ = NameGrams::Of(index->a_.folded, index->a_.foldedStarts);
+            index->DeriveTables();
             return index;
         }
     }
@@ -515,7 +515,7 @@ std::shared_ptr<const BaseIndex> BaseIndexBuilder::Run() {
     RankFolders();
     SortEqualFoldedRuns();
     EmitInResultOrder(*index, *built);
-    index->grams_ = NameGrams::Of(index->a_.folded, index->a_.foldedStarts);
+    index->DeriveTables();
     return index;
 }
 
@@ -526,6 +526,21 @@ std::shared_ptr<const BaseIndex> BaseIndex::Build(RawTree&& raw, std::string* er
     if (!index && error) *error = "names too large for one index";
     { RawTree released = std::move(raw); } // frees the input now, not when the caller's copy dies
     return index;
+}
+
+// Each table reads every name once and neither needs the other: on a large index they take
+// both cores.
+void BaseIndex::DeriveTables() {
+    constexpr std::size_t kWorthASecondThread = 1 << 16;
+    const auto han = [&] { hanNames_ = HanNames::Of(a_.folded, a_.foldedStarts); };
+    if (Size() < kWorthASecondThread) {
+        han();
+        grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
+        return;
+    }
+    std::thread second(han);
+    grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
+    second.join();
 }
 
 std::pair<const std::uint32_t*, const std::uint32_t*> BaseIndex::Children(std::uint32_t parent) const {

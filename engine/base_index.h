@@ -8,6 +8,7 @@
 
 #include "engine/array_view.h"
 #include "engine/bit_count.h"
+#include "engine/han_names.h"
 #include "engine/name_grams.h"
 #include "engine/raw_tree.h"
 
@@ -82,6 +83,8 @@ public:
     // What byte pairs and triples the folded names hold, so a scan for a needle they cannot hold
     // is skipped.
     const NameGrams& FoldedGrams() const { return grams_; }
+    // The entries whose names hold Han characters, for the pinyin pass.
+    const HanNames& Han() const { return hanNames_; }
     // Everything at once, for the index file.
     const BaseIndexArrays& Arrays() const { return a_; }
 
@@ -99,7 +102,11 @@ private:
     BaseIndexArrays a_;
     std::vector<std::string> volumes_;
     std::vector<std::string> volumesFolded_;
-    NameGrams grams_; // derived from a_.folded, not stored in the index file
+    // Derived from a_.folded, not stored in the index file: working them out is cheap beside
+    // the checks a load makes anyway.
+    NameGrams grams_;
+    HanNames hanNames_;
+    void DeriveTables();
     // Whatever a_ points into: the vectors of a build, or the bytes of a loaded file.
     std::shared_ptr<const void> storage_;
 

@@ -15,6 +15,7 @@ struct NameNeedle {
     std::string_view text; // not empty
     bool atStart = false;
     bool atEnd = false;
+    bool pinyin = false; // a name the text spells by pinyin holds it too (never pinned)
 };
 
 // Whether one folded name holds the needle where it is pinned.

@@ -13,12 +13,20 @@ enum class TermKind : std::uint8_t {
     kPathContains, // the folded full path contains text (the term had a '\')
     kNameWildcard, // the folded name, whole, matches the pattern ('*', '?')
     kPathWildcard, // the folded full path, whole, matches the pattern
+    kIsFile,       // "file:": the item is a file
+    kIsFolder,     // "folder:": the item is a folder
+    kExtension,    // "ext:a;b": the folded name ends in one of `extensions`
 };
 
 struct Term {
     TermKind kind = TermKind::kNameContains;
     bool negated = false;
-    std::string text; // folded; '/' already turned into '\'
+    std::string text; // folded (for kExtension, the list as typed, folded); '/' already turned into '\'
+    // A name term that also matches by pinyin: a plain word of ASCII letters and digits.
+    bool pinyin = false;
+    // For kExtension, each listed extension with its dot (".jpg"); an extension that holds a
+    // dot itself is left out, as no name's extension (after its last dot) can equal it.
+    std::vector<std::string> extensions;
 
     bool operator==(const Term&) const = default;
 };

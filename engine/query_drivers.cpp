@@ -72,23 +72,31 @@ bool IsWeak(const PathText& path) {
     return head.find('\\') == std::string_view::npos && head.size() + tail.size() < 3;
 }
 
-std::optional<Driver> NameDriver(const std::vector<Term>& group, std::size_t g) {
+// With `negated`, the driver of the group's negated terms taken as they would be without the '!'.
+std::optional<Driver> NameDriver(const std::vector<Term>& group, std::size_t g, bool negated = false) {
     Driver driver;
     driver.group = g;
     bool proven = true;
     for (const Term& term : group) {
-        if (term.negated) return std::nullopt;
+        if (term.negated != negated) return std::nullopt;
         bool termProven = false;
         switch (term.kind) {
         case TermKind::kNameContains:
-            driver.needles.push_back(NameNeedle{term.text});
+            driver.needles.push_back(NameNeedle{term.text, false, false, term.pinyin});
             termProven = true;
             break;
+        case TermKind::kExtension:
+            // No needle when no listed extension can be one: the term then meets no name.
+            for (const std::string& extension : term.extensions)
+                driver.needles.push_back(NameNeedle{extension, false, true});
+            continue;
         case TermKind::kNameWildcard:
             driver.needles.push_back(NamePatternNeedle(term.text, termProven));
             break;
         case TermKind::kPathWildcard: driver.needles.push_back(PathPatternNeedle(term.text)); break;
-        case TermKind::kPathContains: return std::nullopt;
+        case TermKind::kPathContains:
+        case TermKind::kIsFile:
+        case TermKind::kIsFolder: return std::nullopt;
         }
         if (driver.needles.back().text.empty()) return std::nullopt;
         proven = proven && termProven;
@@ -185,6 +193,19 @@ Drivers ChooseDrivers(const Query& query) {
                         [](const Term& t) { return t.negated && MatchesEverything(t); }))
             drivers.matchesNothing = true;
     }
+    for (std::size_t g = 0; g < query.groups.size(); ++g)
+        if (auto excluded = NameDriver(query.groups[g], g, true);
+            excluded && excluded->proven && query.groups[g].size() == 1)
+            drivers.excluded.push_back(std::move(*excluded));
+    for (std::size_t g = 0; g < query.groups.size(); ++g) {
+        const auto& group = query.groups[g];
+        if (group.size() != 1 || (group[0].kind != TermKind::kIsFile && group[0].kind != TermKind::kIsFolder))
+            continue;
+        const bool folders = (group[0].kind == TermKind::kIsFolder) != group[0].negated;
+        (folders ? drivers.foldersOnly : drivers.filesOnly) = true;
+        drivers.byKind |= OnlyGroup(g);
+    }
+    if (drivers.foldersOnly && drivers.filesOnly) drivers.matchesNothing = true;
     if (drivers.paths && pathsWeak && drivers.names) drivers.paths.reset();
     if (drivers.paths && drivers.names && drivers.paths->group == drivers.names->group &&
         StartAndEndProve(query.groups[drivers.paths->group]))

@@ -43,6 +43,14 @@ struct Drivers {
     // query matches nothing.
     GroupSet alwaysMatched = kNoGroups;
     bool matchesNothing = false;
+    // Groups of a single "file:" or "folder:" (or its negation), met by every file or every
+    // folder: the scan keeps those by the folder bits alone, a word of entries at a time.
+    GroupSet byKind = kNoGroups;
+    bool filesOnly = false, foldersOnly = false;
+    // Groups of one negated term met exactly by its needles ("!ext:tmp"): the items its needles
+    // find are the ones the group leaves out, so a scan with no other driver can drop those
+    // instead of asking every entry.
+    std::vector<Driver> excluded;
 };
 
 // The best group of each kind. A path group wins unless its texts would start the walk from

@@ -10,6 +10,7 @@
 #include "engine/parallel_chunks.h"
 #include "engine/path_scan.h"
 #include "engine/path_term_matcher.h"
+#include "engine/pinyin_match.h"
 #include "engine/query_drivers.h"
 #include "engine/text_match.h"
 
@@ -40,7 +41,16 @@ private:
 
     bool PositiveMatch(std::uint32_t item, const Term& term) {
         switch (term.kind) {
-        case TermKind::kNameContains: return snapshot_.Folded(item).find(term.text) != std::string_view::npos;
+        case TermKind::kNameContains: {
+            const std::string_view folded = snapshot_.Folded(item);
+            return folded.find(term.text) != std::string_view::npos ||
+                   (term.pinyin && PinyinWordFor(term).Matches(folded));
+        }
+        case TermKind::kExtension:
+            return std::any_of(term.extensions.begin(), term.extensions.end(),
+                               [&](const std::string& e) { return snapshot_.Folded(item).ends_with(e); });
+        case TermKind::kIsFile: return !snapshot_.IsFolder(item);
+        case TermKind::kIsFolder: return snapshot_.IsFolder(item);
         case TermKind::kNameWildcard: return WildcardMatch(snapshot_.Folded(item), term.text);
         case TermKind::kPathContains: return PathMatcherFor(term).Matches(item);
         case TermKind::kPathWildcard: return WildcardMatch(FoldedFullPath(item), term.text);
@@ -56,6 +66,12 @@ private:
         return pathMatchers_.emplace_back(&term, PathTermMatcher(snapshot_, term.text)).second;
     }
 
+    const PinyinWord& PinyinWordFor(const Term& term) {
+        for (auto& [owner, word] : pinyinWords_)
+            if (owner == &term) return word;
+        return pinyinWords_.emplace_back(&term, PinyinWord(term.text)).second;
+    }
+
     std::string FoldedFullPath(std::uint32_t item) {
         scratch_.clear();
         snapshot_.AppendFolderPath(item, scratch_);
@@ -67,6 +83,7 @@ private:
     const Snapshot& snapshot_;
     const Query& query_;
     std::vector<std::pair<const Term*, PathTermMatcher>> pathMatchers_;
+    std::vector<std::pair<const Term*, PinyinWord>> pinyinWords_;
     std::string scratch_;
 };
 
@@ -119,13 +136,18 @@ struct ScanPlan {
     const Driver* climb = nullptr;
     GroupSet proven = kNoGroups;
     bool provesAll = false; // every candidate the drivers leave matches
+    // Set when only files, or only folders, can match: the folder bits as they are, or inverted.
+    const std::uint64_t* folderBits = nullptr;
+    bool foldersOnly = false;
+    std::vector<Driver> excluded; // groups met by all but their needles' hits (Drivers::excluded)
 };
 
 // A worker's state for a scan: its item matcher, and the path checks of a climb.
 class ScanWorker {
 public:
     ScanWorker(const Snapshot& snapshot, const Query& query, const ScanPlan& plan)
-        : matcher(snapshot, query) {
+        : matcher(snapshot, query),
+          excludedHits(plan.excluded.empty() ? 0 : EntryBitsWords(snapshot.Base().Size())) {
         if (plan.climb)
             for (const PathText& path : plan.climb->paths)
                 climbs_.emplace_back(snapshot.Base(), path.text, path.fromVolume);
@@ -136,6 +158,7 @@ public:
     }
 
     ItemMatcher matcher;
+    EntryBits excludedHits; // the hits of an excluded group's needles, for the chunk at hand
 
 private:
     std::vector<PathAllowance> climbs_;
@@ -168,19 +191,30 @@ std::pair<std::uint32_t, std::uint32_t> WordAlignedChunk(std::size_t count, std:
     return {static_cast<std::uint32_t>(cut(c)), static_cast<std::uint32_t>(cut(c + 1))};
 }
 
+// Marks exactly the base entries in [first, last), `first` on a word bound, that hold one of the
+// needles, by text or by pinyin. The chunk's words are cleared first: the marks may be a spent
+// answer's memory.
+void MarkNeedleHits(const BaseIndex& base, const std::vector<NameNeedle>& needles, std::uint32_t first,
+                    std::uint32_t last, EntryBits& marks) {
+    std::fill(marks.begin() + static_cast<std::ptrdiff_t>(first / 64),
+              marks.begin() + static_cast<std::ptrdiff_t>(EntryBitsWords(last)), 0);
+    for (const NameNeedle& needle : needles)
+        MarkEntriesContaining(base, needle, first, last, marks);
+    // After every literal scan: the pinyin pass skips the names those marked.
+    for (const NameNeedle& needle : needles)
+        if (needle.pinyin)
+            base.Han().MarkMatches(PinyinWord(needle.text), base.FoldedBuffer(), base.FoldedStarts(), first,
+                                   last, marks);
+}
+
 // Marks the candidates among the base entries in [first, last), `first` on a word bound: those
-// the name driver finds, less those removed since. The chunk's words are cleared first: the marks
-// may be a spent answer's memory.
+// the name driver finds, less those removed since.
 void MarkCandidates(const Snapshot& snapshot, const ScanPlan& plan, std::uint32_t first, std::uint32_t last,
                     EntryBits& marks) {
-    if (plan.names) {
-        std::fill(marks.begin() + static_cast<std::ptrdiff_t>(first / 64),
-                  marks.begin() + static_cast<std::ptrdiff_t>(EntryBitsWords(last)), 0);
-        for (const NameNeedle& needle : plan.names->needles)
-            MarkEntriesContaining(snapshot.Base(), needle, first, last, marks);
-    } else {
+    if (plan.names)
+        MarkNeedleHits(snapshot.Base(), plan.names->needles, first, last, marks);
+    else
         MarkRange(marks, first, last);
-    }
     const auto& removed = snapshot.Removed();
     for (auto it = std::lower_bound(removed.begin(), removed.end(), first); it != removed.end() && *it < last;
          ++it)
@@ -188,12 +222,20 @@ void MarkCandidates(const Snapshot& snapshot, const ScanPlan& plan, std::uint32_
 }
 
 // Unmarks the candidates in [first, last) that do not match and returns how many are left.
-std::size_t KeepMatchingCandidates(const ScanPlan& plan, ScanWorker& worker, std::uint32_t first,
-                                   std::uint32_t last, EntryBits& marks) {
+std::size_t KeepMatchingCandidates(const Snapshot& snapshot, const ScanPlan& plan, ScanWorker& worker,
+                                   std::uint32_t first, std::uint32_t last, EntryBits& marks) {
     const std::size_t firstWord = first / 64, endWord = EntryBitsWords(last);
+    for (const Driver& excluded : plan.excluded) {
+        MarkNeedleHits(snapshot.Base(), excluded.needles, first, last, worker.excludedHits);
+        for (std::size_t w = firstWord; w < endWord; ++w)
+            marks[w] &= ~worker.excludedHits[w];
+    }
     if (plan.allowed)
         for (std::size_t w = firstWord; w < endWord; ++w)
             marks[w] &= (*plan.allowed)[w];
+    if (plan.folderBits)
+        for (std::size_t w = firstWord; w < endWord; ++w)
+            marks[w] &= plan.foldersOnly ? plan.folderBits[w] : ~plan.folderBits[w];
     if (plan.climb || !plan.provesAll)
         ForEachMarked(marks, firstWord, endWord, [&](std::uint32_t entry) {
             if ((plan.climb && !worker.ClimbAllows(entry)) ||
@@ -231,11 +273,16 @@ ResultSet CheckAllowedEntries(const Snapshot& snapshot, const Query& query, cons
                               const EntryBits& allowed, std::size_t allowedCount, GroupSet proven) {
     std::vector<std::uint32_t> candidates;
     candidates.reserve(allowedCount);
+    std::vector<std::optional<PinyinWord>> pinyin;
+    for (const NameNeedle& needle : names.needles)
+        pinyin.push_back(needle.pinyin ? std::optional<PinyinWord>(needle.text) : std::nullopt);
     ForEachMarked(allowed, 0, allowed.size(), [&](std::uint32_t entry) {
-        if (std::any_of(names.needles.begin(), names.needles.end(), [&](const NameNeedle& needle) {
-                return NameHolds(snapshot.Base().Folded(entry), needle);
-            }))
-            candidates.push_back(entry);
+        const std::string_view folded = snapshot.Base().Folded(entry);
+        for (std::size_t n = 0; n < names.needles.size(); ++n)
+            if (NameHolds(folded, names.needles[n]) || (pinyin[n] && pinyin[n]->Matches(folded))) {
+                candidates.push_back(entry);
+                return;
+            }
     });
     if (ProvesAll(query, proven) && snapshot.Removed().empty()) return ResultSet(std::move(candidates));
     return ResultSet(KeepMatching(snapshot, query, candidates, proven, true));
@@ -248,8 +295,9 @@ ResultSet ScanBase(const Snapshot& snapshot, const Query& query, ResultSet spent
         // A needle holding a byte pair or triple that no name has is in no name: the group is met
         // only through its other needles, and by no base entry when none is left.
         auto& needles = drivers.names->needles;
-        std::erase_if(needles,
-                      [&](const NameNeedle& needle) { return !base.FoldedGrams().MayOccur(needle.text); });
+        std::erase_if(needles, [&](const NameNeedle& needle) {
+            return !needle.pinyin && !base.FoldedGrams().MayOccur(needle.text);
+        });
         if (needles.empty()) return {};
     }
     if (drivers.matchesNothing) return {};
@@ -273,6 +321,18 @@ ResultSet ScanBase(const Snapshot& snapshot, const Query& query, ResultSet spent
         } else {
             plan.climb = &*drivers.paths;
         }
+    }
+    // Only here: the lookups above check each entry against every group.
+    if (drivers.filesOnly || drivers.foldersOnly) {
+        plan.folderBits = base.Arrays().folderBits.data();
+        plan.foldersOnly = drivers.foldersOnly;
+        plan.proven |= drivers.byKind;
+    }
+    // With no driver every entry is a candidate: a scan of the excluded needles beats asking each.
+    if (!drivers.names && !drivers.paths) {
+        for (const Driver& excluded : drivers.excluded)
+            plan.proven |= excluded.proven;
+        plan.excluded = std::move(drivers.excluded);
     }
     plan.provesAll = ProvesAll(query, plan.proven);
     EntryBits marks = spent.TakeMarks();
@@ -299,7 +359,7 @@ ResultSet ScanBase(const Snapshot& snapshot, const Query& query, ResultSet spent
     RunChunksInParallel(chunks, [&](std::size_t c, std::size_t worker) {
         const auto [first, last] = WordAlignedChunk(base.Size(), chunks, c);
         if (!candidatesMarked) MarkCandidates(snapshot, plan, first, last, marks);
-        counts[c] = KeepMatchingCandidates(plan, workers.For(worker), first, last, marks);
+        counts[c] = KeepMatchingCandidates(snapshot, plan, workers.For(worker), first, last, marks);
     });
     std::size_t count = 0;
     for (std::size_t n : counts)

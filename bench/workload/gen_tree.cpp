@@ -13,12 +13,14 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: gen-tree --count N[k|M] (--list FILE | --tree FOLDER)\n";
+constexpr const char* kUsage =
+    "usage: gen-tree --count N[k|M] [--names default|chinese] (--list FILE | --tree FOLDER)\n";
 
 struct Options {
     std::uint64_t count = 0;
     std::string list;
     std::string tree;
+    workload::Names names = workload::Names::Default;
 };
 
 bool ParseCount(const char* text, std::uint64_t& count) {
@@ -41,6 +43,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.list = argv[i + 1];
         } else if (!std::strcmp(argv[i], "--tree")) {
             options.tree = argv[i + 1];
+        } else if (!std::strcmp(argv[i], "--names") && !std::strcmp(argv[i + 1], "chinese")) {
+            options.names = workload::Names::Chinese;
+        } else if (!std::strcmp(argv[i], "--names") && !std::strcmp(argv[i + 1], "default")) {
+            options.names = workload::Names::Default;
         } else {
             return false;
         }
@@ -56,11 +62,14 @@ int WriteList(const Options& options, workload::TreeStats& stats) {
     }
     static char buffer[1 << 20];
     std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
-    bool generated = workload::GenerateTree(options.count, [&](const workload::Entry& entry) {
-        stats.Add(entry);
-        std::fwrite(entry.path.data(), 1, entry.path.size(), out);
-        std::fputs(entry.folder ? "\\\n" : "\n", out);
-    });
+    bool generated = workload::GenerateTree(
+        options.count,
+        [&](const workload::Entry& entry) {
+            stats.Add(entry);
+            std::fwrite(entry.path.data(), 1, entry.path.size(), out);
+            std::fputs(entry.folder ? "\\\n" : "\n", out);
+        },
+        options.names);
     bool written = std::ferror(out) == 0;
     written = std::fclose(out) == 0 && written;
     if (!written) std::perror(options.list.c_str());
@@ -74,10 +83,13 @@ int WriteTree(const Options& options, workload::TreeStats& stats) {
         return 1;
     }
     bool ok = true;
-    bool generated = workload::GenerateTree(options.count, [&](const workload::Entry& entry) {
-        stats.Add(entry);
-        ok = ok && disk.Add(entry);
-    });
+    bool generated = workload::GenerateTree(
+        options.count,
+        [&](const workload::Entry& entry) {
+            stats.Add(entry);
+            ok = ok && disk.Add(entry);
+        },
+        options.names);
     ok = disk.Close() && ok;
     if (!ok) std::fprintf(stderr, "%s\n", disk.error.c_str());
     return generated && ok ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "tree_generator.h"
 
+#include "chinese_names.h"
+
 #include "name_pool.h"
 #include "random.h"
 
@@ -162,8 +164,8 @@ private:
 
 class Generator {
 public:
-    Generator(std::uint64_t count, const EntrySink& sink)
-        : count_(count), random_(kRandomStart), sink_(sink) {}
+    Generator(std::uint64_t count, Names names, const EntrySink& sink)
+        : count_(count), names_(names), random_(kRandomStart), sink_(sink) {}
 
     // False when the count is too small for the skeleton's fixed folders.
     bool Run() {
@@ -310,7 +312,7 @@ private:
     std::string UniqueFileName(Kind kind, FolderNames& names) {
         std::string name;
         for (int attempt = 0; attempt < 4; ++attempt) {
-            name = MakeFileName(kind, random_);
+            name = ChineseName(kind) ? MakeChineseFileName(kind, random_) : MakeFileName(kind, random_);
             if (names.Claim(name)) return name;
         }
         auto dot = name.rfind('.');
@@ -324,7 +326,7 @@ private:
     std::string UniqueFolderName(Kind kind, FolderNames& names) {
         std::string name;
         for (int attempt = 0; attempt < 4; ++attempt) {
-            name = MakeFolderName(kind, random_);
+            name = ChineseName(kind) ? MakeChineseFolderName(kind, random_) : MakeFolderName(kind, random_);
             if (names.Claim(name)) return name;
         }
         for (int copy = 2;; ++copy) {
@@ -333,7 +335,14 @@ private:
         }
     }
 
+    // In the Chinese tree, half the names users choose are Chinese: about a fifth of all names. The
+    // default tree draws nothing here, so it stays what it was.
+    bool ChineseName(Kind kind) {
+        return names_ == Names::Chinese && HoldsUserNames(kind) && random_.Chance(1, 2);
+    }
+
     std::uint64_t count_;
+    Names names_;
     Random random_;
     const EntrySink& sink_;
     std::string path_;
@@ -343,8 +352,8 @@ private:
 
 } // namespace
 
-bool GenerateTree(std::uint64_t count, const EntrySink& sink) {
-    return count >= kMinimumEntryCount && Generator(count, sink).Run();
+bool GenerateTree(std::uint64_t count, const EntrySink& sink, Names names) {
+    return count >= kMinimumEntryCount && Generator(count, names, sink).Run();
 }
 
 } // namespace workload

@@ -24,6 +24,9 @@ constexpr int kMaxDepth = 10;
 // Emits exactly `count` entries of one drive, each folder before anything in
 // it. The same count always gives the same tree. False, with nothing
 // emitted, when count is below kMinimumEntryCount.
-bool GenerateTree(std::uint64_t count, const EntrySink& sink);
+// Chinese: about a fifth of the names are Chinese (see chinese_names.h), a tree of its own.
+enum class Names { Default, Chinese };
+
+bool GenerateTree(std::uint64_t count, const EntrySink& sink, Names names = Names::Default);
 
 } // namespace workload

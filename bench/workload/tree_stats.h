@@ -20,6 +20,7 @@ public:
     std::uint64_t folders = 0;
     std::uint64_t name_bytes = 0;
     std::uint64_t non_ascii_names = 0;
+    std::uint64_t han_names = 0; // names holding a Chinese character of the main block
     std::uint64_t names_over_100_chars = 0;
     std::uint64_t paths_over_260_chars = 0;
     std::uint64_t longest_name_bytes = 0;

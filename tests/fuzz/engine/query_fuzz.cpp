@@ -1,5 +1,6 @@
 // Any text is a query: parsing never fails, searching never crashes, and a search that refines
-// its previous results answers exactly as a fresh search would.
+// its previous results answers exactly as a fresh search would. Chinese names, in the index and
+// added since, give pinyin words something to spell.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -20,10 +21,12 @@ const Catalog& FixtureCatalog() {
         const char* lines = "C:\\Users\\Anna\\Report.docx\nC:\\Users\\Anna\\report-old.docx\n"
                             "C:\\Users\\Anna\\Straße.mp3\nC:\\Users\\Anna\\ΣΑΣ.flac\nC:\\Data\\ＡＢＣ.txt\n"
                             "C:\\Data\\中文文件.txt\nC:\\Data\\a*b?c.txt\nC:\\Data\\bad\xED\xA0\x80.bin\n"
-                            "D:\\Backup\\Users\\\nD:\\Backup\\x\\y\\z\\deep.txt\n";
+                            "D:\\Backup\\Users\\\nD:\\Backup\\x\\y\\z\\deep.txt\n"
+                            "C:\\报告\\2024年报告.xlsx\nC:\\报告\\银行重要文件\\\nC:\\报告\\女生𠀀.JPG\n";
         for (auto& scan : nuv::engine::ScansFromPathList(lines))
             c->ReplaceRoot(std::move(scan));
         c->AddPath("C:\\Users\\Anna\\added.txt", false);
+        c->AddPath("C:\\Users\\Anna\\行程bg.pdf", false);
         c->RenamePath("C:\\Data", "C:\\Moved");
         return c;
     }();

@@ -4,6 +4,8 @@
 #include <tuple>
 
 #include "engine/case_fold.h"
+#include "engine/pinyin_readings.h"
+#include "engine/utf8_decode.h"
 
 namespace nuv::engine::testing {
 namespace {
@@ -20,7 +22,11 @@ bool IsContinuation(char c) {
 // a stray continuation byte included, is a character of its own.
 std::size_t CharacterLength(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t n = std::min<std::size_t>(lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4, text.size());
+    const std::size_t n = std::min<std::size_t>(lead < 0xC0   ? 1
+                                                : lead < 0xE0 ? 2
+                                                : lead < 0xF0 ? 3
+                                                              : 4,
+                                                text.size());
     std::size_t length = 1;
     while (length < n && IsContinuation(text[length]))
         ++length;
@@ -39,6 +45,49 @@ bool Wildcard(std::string_view text, std::string_view pattern) {
     if (text.empty()) return false;
     if (pattern[0] == '?') return Wildcard(text.substr(CharacterLength(text)), pattern.substr(1));
     return pattern[0] == text[0] && Wildcard(text.substr(1), pattern.substr(1));
+}
+
+// Whether `word` spells the characters from `at` on: a Han character by a whole reading or its
+// first letter, or, when it is the last one, by the start of a reading; any other by itself.
+bool SpellsFrom(const std::vector<std::string_view>& characters, std::size_t at, std::string_view word) {
+    if (word.empty()) return true;
+    if (at == characters.size()) return false;
+    const std::string_view c = characters[at];
+    const DecodedUtf8 decoded = DecodeUtf8(c, 0);
+    const ReadingSet set = decoded.length == c.size() ? ReadingsOf(decoded.codePoint) : kNoReadings;
+    if (set == kNoReadings)
+        return word.starts_with(c) && SpellsFrom(characters, at + 1, word.substr(c.size()));
+    const ReadingList readings(set);
+    for (std::size_t r = 0; r < readings.size(); ++r) {
+        const std::string_view reading = readings[r];
+        if (reading.starts_with(word)) return true;
+        if (word.starts_with(reading) && SpellsFrom(characters, at + 1, word.substr(reading.size())))
+            return true;
+        if (word[0] == reading[0] && SpellsFrom(characters, at + 1, word.substr(1))) return true;
+    }
+    return false;
+}
+
+bool SpelledByPinyin(std::string_view name, std::string_view word) {
+    std::vector<std::string_view> characters;
+    for (std::size_t at = 0; at < name.size(); at += characters.back().size())
+        characters.push_back(name.substr(at, CharacterLength(name.substr(at))));
+    for (std::size_t at = 0; at < characters.size(); ++at)
+        if (SpellsFrom(characters, at, word)) return true;
+    return false;
+}
+
+// The text after the name's last dot is one of the ';'-separated list.
+bool ExtensionListed(std::string_view name, std::string_view list) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view extension = name.substr(dot + 1);
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(';', start), list.size());
+        if (list.substr(start, end - start) == extension) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 } // namespace
@@ -119,7 +168,7 @@ void ReferenceCatalog::RenamePath(const Path& from, const Path& to) {
     entries_.insert(moved.begin(), moved.end());
 }
 
-bool ReferenceCatalog::Matches(const Path& path, const engine::Query& query) const {
+bool ReferenceCatalog::Matches(const Path& path, bool isFolder, const engine::Query& query) const {
     const std::string name = Fold(path.back());
     const std::string full = Fold(Join(path));
     for (const auto& group : query.groups) {
@@ -127,7 +176,13 @@ bool ReferenceCatalog::Matches(const Path& path, const engine::Query& query) con
         for (const Term& term : group) {
             bool hit = false;
             switch (term.kind) {
-            case TermKind::kNameContains: hit = name.find(term.text) != std::string::npos; break;
+            case TermKind::kNameContains:
+                hit = name.find(term.text) != std::string::npos ||
+                      (term.pinyin && SpelledByPinyin(name, term.text));
+                break;
+            case TermKind::kIsFile: hit = !isFolder; break;
+            case TermKind::kIsFolder: hit = isFolder; break;
+            case TermKind::kExtension: hit = ExtensionListed(name, term.text); break;
             case TermKind::kPathContains: hit = full.find(term.text) != std::string::npos; break;
             case TermKind::kNameWildcard: hit = Wildcard(name, term.text); break;
             case TermKind::kPathWildcard: hit = Wildcard(full, term.text); break;
@@ -150,7 +205,7 @@ std::vector<std::string> ReferenceCatalog::Run(std::string_view text) const {
     };
     std::vector<Keyed> hits;
     for (const auto& [path, isFolder] : entries_) {
-        if (!Matches(path, query)) continue;
+        if (!Matches(path, isFolder, query)) continue;
         Keyed k{Fold(path.back()), {}, path.back(), Join(path) + (isFolder ? "\\" : "")};
         for (std::size_t i = 0; i + 1 < path.size(); ++i)
             k.folder.emplace_back(Fold(path[i]), path[i]);

@@ -31,7 +31,7 @@ public:
 private:
     void EnsureFolders(const Path& path, std::size_t count);
     void EraseSubtree(const Path& path);
-    bool Matches(const Path& path, const engine::Query& query) const;
+    bool Matches(const Path& path, bool isFolder, const engine::Query& query) const;
 
     std::map<Path, bool> entries_; // path -> is a folder
 };

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 
+#include "engine/case_fold.h"
 #include "engine/parallel_chunks.h"
+#include "engine/pinyin_readings.h"
+#include "engine/utf8_decode.h"
 #include "engine_test_support.h"
 #include "reference_model.h"
 
@@ -144,7 +148,7 @@ TEST(ReferenceComparison, LargeIndexSharedAcrossThreadsGivesTheSameRows) {
     ASSERT_EQ(catalog.Size(), reference.Size());
     ASSERT_GT(ChunkCountFor(catalog.Size()), 1u) << "too small to be shared";
     for (const char* query : {"", "n", "!n1", "n1", "*1", "n4*", "a\\b", "\\a", "c:\\a\\b", "a\\ab\\", "n2 !a.b", "n|ß",
-                              "c:\\a n1", "c:\\a n1234", "\\b n4321|n77", "c:\\*\\n77*", "c:\\a\\b n2|ß", "c:\\a\\*1", "*\\ab\\*2", "c:\\*", "d:\\b*\\n*3"})
+                              "c:\\a n1", "c:\\a n1234", "\\b n4321|n77", "c:\\*\\n77*", "c:\\a\\b n2|ß", "c:\\a\\*1", "*\\ab\\*2", "c:\\*", "d:\\b*\\n*3", "zh", "zhong|n12", "!z"})
         EXPECT_EQ(testing::Query(catalog, query), reference.Run(query)) << query;
 
     Search search(catalog);
@@ -153,6 +157,124 @@ TEST(ReferenceComparison, LargeIndexSharedAcrossThreadsGivesTheSameRows) {
         EXPECT_EQ(testing::AllRows(search), reference.Run(typed)) << typed;
     }
     EXPECT_TRUE(search.LastRunRefined());
+}
+
+// Pieces of Chinese names: common and polyphonic characters (行, 重, 长, 乐), one outside the
+// main block (𠀀), digits, Latin, and characters that spell nothing (the dot, 。, ｘ).
+const char* const kChinesePieces[] = {"报", "告", "中",   "文", "件", "年", "行", "重",   "长", "乐", "女",
+                                      "银", "𠀀", "2024", "a",  "g",  "x",  ".",  "docx", "。", "ｘ"};
+
+class ChineseNames {
+public:
+    explicit ChineseNames(unsigned start) : random_(start) {}
+
+    std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+
+    std::string Name() {
+        std::string name;
+        for (std::size_t n = 1 + Pick(4); n > 0; --n)
+            name += kChinesePieces[Pick(std::size(kChinesePieces))];
+        return name;
+    }
+
+    // Half of the words spell a run of some name (each Han character by a whole reading, its
+    // first letter or, last, a prefix), so that they find something; the rest are random letters.
+    std::string Word(const std::vector<std::string>& names) {
+        std::string word;
+        if (Pick(2) == 0) {
+            for (std::size_t n = 1 + Pick(6); n > 0; --n)
+                word += "abghnwxyz2"[Pick(10)];
+            return word;
+        }
+        const std::string folded = Fold(names[Pick(names.size())]);
+        for (std::size_t at = Pick(folded.size()); at < folded.size() && word.size() < 12;) {
+            const DecodedUtf8 d = DecodeUtf8(folded, at);
+            const ReadingSet set = d.length > 0 ? ReadingsOf(d.codePoint) : kNoReadings;
+            if (set == kNoReadings) {
+                const char c = folded[at];
+                if (!std::isalnum(static_cast<unsigned char>(c))) break;
+                word += c;
+                ++at;
+                continue;
+            }
+            const ReadingList readings(set);
+            const std::string_view reading = readings[Pick(readings.size())];
+            word += Pick(2) == 0 ? reading : reading.substr(0, 1 + Pick(reading.size()));
+            at += d.length;
+            if (Pick(3) == 0) break;
+        }
+        return word.empty() ? "zw" : word;
+    }
+
+private:
+    std::mt19937 random_;
+};
+
+// The engine against the slow reference on Chinese names, by pinyin words, their literal
+// (quoted) forms and the filters, on a built index and on entries added since; then word by word
+// as the user types it, one letter at a time, each step refining the previous one.
+TEST(ReferenceComparison, PinyinWordsAndFiltersGiveTheSameRows) {
+    for (unsigned start = 1; start <= 3; ++start) {
+        ChineseNames random(start);
+        ReferenceCatalog reference;
+        std::vector<std::string> names;
+        for (int i = 0; i < 150; ++i) {
+            names.push_back(random.Name());
+            reference.AddPath({"C:", random.Pick(2) ? "d" : "报告", names.back()}, random.Pick(4) == 0);
+        }
+        std::string list;
+        for (const auto& row : reference.Run(""))
+            list += row + "\n";
+        Catalog catalog;
+        testing::AddPathList(catalog, list);
+        for (int i = 0; i < 30; ++i) {
+            names.push_back(random.Name());
+            const bool isFolder = random.Pick(4) == 0;
+            catalog.AddPath("C:\\x\\" + names.back(), isFolder);
+            reference.AddPath({"C:", "x", names.back()}, isFolder);
+        }
+        ASSERT_EQ(catalog.Size(), reference.Size());
+        for (int q = 0; q < 60; ++q) {
+            const std::string word = random.Word(names), other = random.Word(names);
+            for (const std::string& query :
+                 {word, "\"" + word + "\"", "!" + word, word + "|" + other, word + " " + other,
+                  "file: " + word, "!folder: " + word + "|ext:docx", "ext:docx;" + word,
+                  "ext:" + word + " !" + other})
+                EXPECT_EQ(testing::Query(catalog, query), reference.Run(query))
+                    << "start " << start << ": " << query;
+            Search search(catalog);
+            for (std::size_t typed = 1; typed <= word.size(); ++typed) {
+                const std::string prefix = word.substr(0, typed);
+                search.Run(prefix);
+                EXPECT_EQ(testing::AllRows(search), reference.Run(prefix))
+                    << "typing " << word << ": " << prefix;
+            }
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+// Enough Chinese names that the pinyin pass is cut into chunks on both threads and its blocks
+// of names fill several words of bits: the chunks' answers must still join into the whole.
+TEST(ReferenceComparison, LargeChineseIndexSharedAcrossThreadsGivesTheSameRows) {
+    ChineseNames random(7);
+    ReferenceCatalog reference;
+    std::vector<std::string> names;
+    for (int i = 0; i < 70000; ++i) {
+        names.push_back(random.Name() + std::to_string(i));
+        reference.AddPath({"C:", std::to_string(i % 50), names.back()}, false);
+    }
+    std::string list;
+    for (const auto& row : reference.Run(""))
+        list += row + "\n";
+    Catalog catalog;
+    testing::AddPathList(catalog, list);
+    ASSERT_GT(ChunkCountFor(catalog.Size()), 1u) << "too small to be shared";
+    for (int q = 0; q < 12; ++q) {
+        const std::string word = random.Word(names);
+        for (const std::string& query : {word, "!" + word})
+            EXPECT_EQ(testing::Query(catalog, query), reference.Run(query)) << query;
+    }
 }
 
 } // namespace
