@@ -3,6 +3,9 @@
 // the bar's magnifier, types a word, and saves screenshots of the bar, of the
 // open field with its popup, and of the popup alone. Prints what it saw: the
 // count line and the first rows exactly as the finder's own list shows them.
+// Then it right-clicks the bar, saves the menu, closes it with Escape, picks
+// "关于" in it with a click and saves the About window before its cross
+// closes it again.
 //
 //   finder-demo.exe [WORD] [SCREENSHOT_FOLDER]
 //
@@ -11,6 +14,7 @@
 // step was seen to happen.
 #include "finder_session.h"
 #include "remote_list_view.h"
+#include "screen_menu.h"
 
 #include "NuvSearch.h"
 #include "finder/search/core/result_text.h"
@@ -18,6 +22,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -26,6 +31,9 @@ constexpr int kResultsListId = 1002;
 constexpr int kCountLineId = 1006;
 constexpr int kQuotedTextId = 1009;
 constexpr int kRowsShown = 5;
+constexpr int kAboutCloseId = 1138;
+const wchar_t* const kBarMenuItems[] = {L"访问官网", L"开机自启动", L"关于", L"退出"};
+constexpr wchar_t kAboutItem[] = L"关于";
 
 void Report(const char* what, bool ok) {
     std::printf("%-44s %s\n", what, ok ? "ok" : "FAILED");
@@ -83,6 +91,81 @@ void ReportPopup(HWND popup) {
         std::printf("  %-32s %s\n", Utf8(list.Text(i, 0)).c_str(), Utf8(list.Text(i, 1)).c_str());
 }
 
+HWND VisibleMenu() {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+// A real right click on the bar's body, left of the magnifier; the menu
+// window once it shows and is painted.
+HWND OpenBarMenu(HWND bar) {
+    const RECT barRect = WindowRect(bar);
+    RightClickAt(barRect.left + 50, barRect.top + 15);
+    HWND menu = nullptr;
+    if (!WaitFor([&] { return (menu = VisibleMenu()) != nullptr; })) return nullptr;
+    WaitUntilPainted({menu});
+    return menu;
+}
+
+// Prints which of the menu's items the screen shows; true when all do.
+bool ReportMenu(const ScreenPixels& menu) {
+    bool all = true;
+    for (const wchar_t* item : kBarMenuItems) {
+        const bool shown = FindMenuText(menu, item).has_value();
+        std::printf("  menu item %s: %s\n", Utf8(item).c_str(), shown ? "shown" : "NOT SHOWN");
+        all = all && shown;
+    }
+    return all;
+}
+
+// Right-clicks the bar, saves the menu and closes it with Escape; opens it
+// again and clicks "关于", saves the About window and closes it with its
+// cross. True when every step was seen to happen.
+bool ShowMenuAndAbout(HWND bar, const std::wstring& shots) {
+    HWND menu = OpenBarMenu(bar);
+    Report("bar menu shown by a right click", menu != nullptr);
+    if (!menu) return false;
+    const RECT menuRect = WindowRect(menu);
+    const bool itemsShown = ReportMenu(CaptureScreen(menuRect));
+    Report("menu shows its four items", itemsShown);
+    Report("screenshot menu.png",
+           SaveScreenshot(OnScreen(Around(Union(menuRect, WindowRect(bar)), 20)), shots + L"\\menu.png"));
+    PressKey(VK_ESCAPE);
+    const bool menuClosed = WaitFor([] { return VisibleMenu() == nullptr; });
+    Report("menu closed by Escape", menuClosed);
+    if (!menuClosed) return false;
+
+    menu = OpenBarMenu(bar);
+    const std::optional<ShownMenuText> aboutItem =
+        menu ? FindMenuText(CaptureScreen(WindowRect(menu)), kAboutItem) : std::nullopt;
+    Report("menu shown again, its About item found", aboutItem.has_value());
+    if (!aboutItem) {
+        PressKey(VK_ESCAPE);
+        return false;
+    }
+    const RECT shownMenu = WindowRect(menu);
+    ClickAt(shownMenu.left + aboutItem->left + 8, shownMenu.top + (aboutItem->top + aboutItem->bottom) / 2);
+    HWND about = nullptr;
+    const bool aboutShown = WaitFor([&] {
+        for (HWND window : AboutWindowsOf(bar))
+            if (IsWindowVisible(window)) about = window;
+        return about != nullptr;
+    });
+    Report("About window shown by a click on the item", aboutShown);
+    if (!aboutShown) return false;
+    HWND cross = GetDlgItem(about, kAboutCloseId);
+    WaitUntilPainted({about, cross});
+    const RECT aboutRect = WindowRect(about);
+    std::printf("About window at (%ld, %ld), %ld x %ld\n", aboutRect.left, aboutRect.top,
+                aboutRect.right - aboutRect.left, aboutRect.bottom - aboutRect.top);
+    Report("screenshot about.png", SaveScreenshot(OnScreen(aboutRect), shots + L"\\about.png"));
+    const RECT crossRect = WindowRect(cross);
+    ClickAt((crossRect.left + crossRect.right) / 2, (crossRect.top + crossRect.bottom) / 2);
+    const bool aboutClosed = WaitFor([&] { return !IsWindowVisible(about); });
+    Report("About window closed by its cross", aboutClosed);
+    return itemsShown && aboutClosed;
+}
+
 int Run(const std::wstring& word, const std::wstring& shots) {
     const std::wstring bin = BuildBinFolder();
     FinderProcess finder;
@@ -132,7 +215,8 @@ int Run(const std::wstring& word, const std::wstring& shots) {
            SaveScreenshot(OnScreen(Around(everything, 20)), shots + L"\\open-field.png"));
     const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     Report("screenshot screen.png", SaveScreenshot(screen, shots + L"\\screen.png"));
-    return typed && popupShown && focused && answered ? 0 : 1;
+    const bool menuAndAbout = ShowMenuAndAbout(bar, shots);
+    return typed && popupShown && focused && answered && menuAndAbout ? 0 : 1;
 }
 
 } // namespace
