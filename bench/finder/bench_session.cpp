@@ -75,9 +75,12 @@ std::vector<std::wstring> SplitWords(const std::wstring& list) {
     return words;
 }
 
+std::wstring LastQuery(const PopupWindows& windows) {
+    return WindowTextNoMessage(windows.popup);
+}
+
 bool ShowsAnswer(const PopupWindows& windows, const std::wstring& text, DWORD count) {
-    if (WindowTextNoMessage(windows.popup) != text || WaitsForPaint(windows.list) ||
-        WaitsForPaint(windows.countLine))
+    if (LastQuery(windows) != text || WaitsForPaint(windows.list) || WaitsForPaint(windows.countLine))
         return false;
     return static_cast<DWORD>(SendTo(windows.list, LVM_GETITEMCOUNT)) == count &&
            !WaitsForPaint(windows.list);

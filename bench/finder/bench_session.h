@@ -31,6 +31,10 @@ struct PopupWindows {
     HWND countLine = nullptr;
 };
 
+// The popup's last query, its window text, read without sending the finder
+// a message.
+std::wstring LastQuery(const PopupWindows& windows);
+
 // Whether the popup shows the answer to `text`: its last query is the text,
 // the list holds `count` rows, neither the list nor the count line waits to
 // be painted, and the finder's thread is back in its message loop, so a

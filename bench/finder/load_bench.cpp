@@ -165,39 +165,55 @@ public:
                 continue;
             }
             if (now - start - run.sentAt[waiting.front()] > kKeystrokeBoundMs) {
-                std::fprintf(stderr, "no answer to \"%s\" within %lu ms\n",
-                             nuv::service::ToEngineText(keys[waiting.front()].text).c_str(),
-                             kKeystrokeBoundMs);
+                std::fprintf(stderr,
+                             "no answer to key %zu, \"%s\", within %lu ms; the popup (%s) searched \"%s\", "
+                             "its list holds %ld rows (%s paint), the field holds \"%s\"\n",
+                             waiting.front(), nuv::service::ToEngineText(keys[waiting.front()].text).c_str(),
+                             kKeystrokeBoundMs, IsWindowVisible(m_windows.popup) ? "shown" : "hidden",
+                             Utf8(LastQuery(m_windows)).c_str(),
+                             static_cast<long>(SendTo(m_windows.list, LVM_GETITEMCOUNT)),
+                             GetUpdateRect(m_windows.list, nullptr, FALSE) ? "waiting for" : "no",
+                             Utf8(WindowText(m_windows.edit)).c_str());
                 return run;
             }
             TakeAnswer(keys, start, waiting, run);
             // Each look is a request to the wineserver, which the finder
-            // needs for its own work: give up the processor between looks.
-            Sleep(0);
+            // needs for its own work: a driver looking without pause while
+            // keys wait would itself slow the finder down and grow the
+            // backlog it measures.
+            Sleep(1);
         }
         run.complete = true;
         return run;
     }
 
 private:
-    // Looks for the answer of the waiting keys, oldest first; the one shown
-    // ends the wait of every key before it. A hidden popup answers only the
-    // oldest key: before the first key of a word the popup is hidden too.
+    // Looks once at what the popup shows and takes it as the answer of the
+    // oldest waiting key it answers; that ends the wait of every key before
+    // it. The key that empties the field is answered by the popup hidden
+    // after searching the word's first letter: hidden after another word's
+    // first letter, it has not yet taken the keys of this word.
     void TakeAnswer(const std::vector<Keystroke>& keys, double start, std::deque<std::size_t>& waiting,
                     DriveResult& run) {
-        for (std::size_t at = 0; at < waiting.size(); ++at) {
-            const std::wstring& text = keys[waiting[at]].text;
-            const bool shown = text.empty() ? at == 0 && !IsWindowVisible(m_windows.popup)
-                                            : ShowsAnswer(m_windows, text, m_counts.at(text));
-            if (!shown) continue;
-            const double now = NowMs() - start;
-            for (std::size_t k = 0; k <= at; ++k)
-                run.latency[waiting[k]] = now - run.sentAt[waiting[k]];
-            run.ownAnswerSeen[waiting[at]] = true;
-            run.answered += at + 1;
-            waiting.erase(waiting.begin(), waiting.begin() + at + 1);
+        const bool hidden = !IsWindowVisible(m_windows.popup);
+        const std::wstring searched = LastQuery(m_windows);
+        const auto answers = [&](std::size_t key) {
+            const std::wstring& text = keys[key].text;
+            return text.empty() ? hidden && key > 0 && keys[key - 1].text == searched
+                                : !hidden && text == searched;
+        };
+        std::size_t at = 0;
+        while (at < waiting.size() && !answers(waiting[at]))
+            ++at;
+        if (at == waiting.size()) return;
+        if (!keys[waiting[at]].text.empty() && !ShowsAnswer(m_windows, searched, m_counts.at(searched)))
             return;
-        }
+        const double now = NowMs() - start;
+        for (std::size_t k = 0; k <= at; ++k)
+            run.latency[waiting[k]] = now - run.sentAt[waiting[k]];
+        run.ownAnswerSeen[waiting[at]] = true;
+        run.answered += at + 1;
+        waiting.erase(waiting.begin(), waiting.begin() + at + 1);
     }
 
     const PopupWindows& m_windows;
@@ -265,11 +281,17 @@ int Run(const Options& options) {
         oneCycle += 2 * word.size();
     const std::vector<Keystroke> warmUp = Schedule(options.words, oneCycle);
     const std::map<std::wstring, DWORD> counts = CountsOf(warmUp);
-    for (const std::wstring& word : options.words) {
-        // A word's first key is answered once its rows show: the popup shown
-        // again must not pass for answered while it still holds no rows.
-        if (word.size() < 2 || counts.at(word.substr(0, 1)) == 0) {
-            std::fprintf(stderr, "\"%s\": each word needs two characters and a first one that matches\n",
+    // What tells the answers apart on the screen: a word's first key is
+    // answered once its rows show, so the popup shown again does not pass for
+    // answered while it still holds no rows; the key that empties the field,
+    // by the popup hidden after the word's first letter.
+    for (std::size_t w = 0; w < options.words.size(); ++w) {
+        const std::wstring& word = options.words[w];
+        const std::wstring& next = options.words[(w + 1) % options.words.size()];
+        if (word.size() < 2 || counts.at(word.substr(0, 1)) == 0 || word[0] == next[0]) {
+            std::fprintf(stderr,
+                         "\"%s\": each word needs two characters, a first one that matches, and a first one "
+                         "other than the next word's\n",
                          nuv::service::ToEngineText(word).c_str());
             return 2;
         }
