@@ -237,6 +237,26 @@ void PrintLatencyRow(const char* what, const std::vector<double>& times) {
                 Percentile(times, 1));
 }
 
+// The slowest keys with the text they searched and its count: what the tail
+// of the distribution is made of.
+void PrintSlowest(const std::vector<Keystroke>& keys, const DriveResult& run,
+                  const std::map<std::wstring, DWORD>& counts) {
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const std::size_t shown = std::min<std::size_t>(5, order.size());
+    std::partial_sort(order.begin(), order.begin() + shown, order.end(),
+                      [&](std::size_t a, std::size_t b) { return run.latency[a] > run.latency[b]; });
+    std::printf("slowest:");
+    for (std::size_t i = 0; i < shown; ++i) {
+        const Keystroke& key = keys[order[i]];
+        std::printf(" \"%s\" (%lu found, at %.1f s) %.0f ms;", nuv::service::ToEngineText(key.text).c_str(),
+                    key.text.empty() ? 0ul : counts.at(key.text), run.sentAt[order[i]] / 1000.0,
+                    run.latency[order[i]]);
+    }
+    std::printf("\n");
+}
+
 void PrintMemoryRow(const char* what, const Memory& idle, const Memory& start, const Memory& end) {
     std::printf("| %-8s | %8.1f | %8.1f | %8.1f | %8.1f | %8.1f | %8.1f | %8.1f |\n", what, idle.workingSetMb,
                 start.workingSetMb, end.workingSetMb, end.peakWorkingSetMb, idle.privateMb, start.privateMb,
@@ -331,6 +351,7 @@ int Run(const Options& options) {
     PrintLatencyRow("  of these, in the first 10 s", first);
     PrintLatencyRow("  of these, in the last 10 s", last);
     PrintLatencyRow("key that empties the field: popup hidden", emptied);
+    PrintSlowest(keys, run, counts);
 
     std::printf("\n| %-8s | %8s | %8s | %8s | %8s | %8s | %8s | %8s |\n", "MB", "ws idle", "ws start",
                 "ws end", "ws peak", "pb idle", "pb start", "pb end");
