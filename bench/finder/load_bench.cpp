@@ -16,7 +16,9 @@
 // holds after it (its last query is that text, the list holds its count,
 // nothing waits to be painted, the finder is back in its message loop; see
 // ShowsAnswer) or, for the key that empties the field, once the popup is
-// hidden. Its latency runs from just before the key is sent to that moment.
+// hidden after searching the word's first letter. Its latency runs from just
+// before the key is sent to that moment. One round of the words goes first,
+// untimed, so that the timed run starts with the finder's caches warm.
 // The finder runs one query per key, in order, so the answer to a later key
 // means every earlier one was answered too: a key whose own answer was
 // gone before the driver looked counts as answered, at the later key's time.
