@@ -15,6 +15,7 @@
 #endif
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace nuv::engine {
@@ -47,10 +48,25 @@ ScopedHandle OpenFile(const std::string& path, DWORD access, DWORD disposition) 
 }
 
 std::string LastError(const char* what) {
-    return std::string(what) + " failed, error " + std::to_string(GetLastError());
+    return std::string(what) + " failed, " + DescribeSystemError(GetLastError());
 }
 
 } // namespace
+
+std::string DescribeSystemError(unsigned long code) {
+    std::string described = "error " + std::to_string(code);
+    wchar_t text[512];
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                  0, text, static_cast<DWORD>(std::size(text)), nullptr);
+    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' '))
+        --length;
+    char utf8[3 * std::size(text)];
+    const int bytes = length == 0 ? 0
+                                  : WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8,
+                                                        static_cast<int>(sizeof utf8), nullptr, nullptr);
+    if (bytes > 0) described += " (" + std::string(utf8, static_cast<std::size_t>(bytes)) + ")";
+    return described;
+}
 
 bool ReplaceFileAtomically(const std::string& path, std::span<const std::string_view> pieces,
                            std::string* error) {
@@ -146,6 +162,10 @@ std::string FolderOf(const std::string& path) {
 }
 
 } // namespace
+
+std::string DescribeSystemError(unsigned long code) {
+    return "error " + std::to_string(code) + " (" + std::strerror(static_cast<int>(code)) + ")";
+}
 
 bool ReplaceFileAtomically(const std::string& path, std::span<const std::string_view> pieces,
                            std::string* error) {

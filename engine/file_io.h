@@ -22,6 +22,10 @@ inline bool ReplaceFileAtomically(const std::string& path, std::string_view byte
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error);
 
+// A failed system call's code (GetLastError on Windows, errno elsewhere) with the system's own
+// text for it, as a log says why: "error 5 (Access is denied.)".
+std::string DescribeSystemError(unsigned long code);
+
 // A file read front to back in pieces, so that a caller can place each piece where it belongs
 // instead of copying it out of one whole-file buffer. Closed when destroyed.
 class InputFile {

@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   wine wine64 fonts-wine fonts-wqy-microhei
   xvfb xdotool imagemagick
+  nsis zip
   libxrender1 libxcursor1 libxi6 libxrandr2 libxinerama1 libxcomposite1 libxfixes3 libxxf86vm1
   "$@"
 )

@@ -7,13 +7,15 @@
 #   (unset)      the project's prefix: Wine's own fonts and CJK font links
 #   stock-fonts  Wine as installed: no fonts copied in, no CJK links or substitutes
 #   dpi144       the project's prefix at 150 % display scaling (144 DPI)
+#   fresh        the project's prefix, made anew for every session (see
+#                wine-session.sh): a machine nothing was ever installed on
 set -eu
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=" LANG=C.UTF-8
 : "${WINEPREFIX:?}"
 variant=${NUV_WINE_VARIANT:-}
 case $variant in
-'' | stock-fonts | dpi144) ;;
-*) echo "unknown NUV_WINE_VARIANT '$variant' (stock-fonts, dpi144 or unset)" >&2; exit 2 ;;
+'' | stock-fonts | dpi144 | fresh) ;;
+*) echo "unknown NUV_WINE_VARIANT '$variant' (stock-fonts, dpi144, fresh or unset)" >&2; exit 2 ;;
 esac
 [ -f "$WINEPREFIX/.configured" ] && exit 0
 mkdir -p "$(dirname "$WINEPREFIX")"

@@ -7,6 +7,7 @@
 #
 # NUV_WINE_VARIANT=stock-fonts or dpi144 runs COMMAND in a prefix of its own,
 # BUILD_DIR/wineprefix-VARIANT, set up as wine-prefix-setup.sh describes.
+# NUV_WINE_VARIANT=fresh deletes its prefix first and makes it anew.
 # wineserver is per prefix, so such a session may run inside another one: with
 # NUV_USE_DISPLAY=1 it shares the outer session's display and nothing else.
 set -euo pipefail
@@ -37,6 +38,10 @@ if [ "${NUV_USE_DISPLAY:-0}" != 1 ] || [ -z "${DISPLAY:-}" ]; then
   rm -f "$dfile"
 fi
 
+if [ "${NUV_WINE_VARIANT:-}" = fresh ]; then
+  timeout 30 wineserver -k 2>/dev/null || true
+  rm -rf "$prefix"
+fi
 "$here/wine-prefix-setup.sh"
 
 # Wine closes its desktop 1 s after the last process leaves, and the desktop

@@ -3,6 +3,7 @@
 #include "protocol/messages.h"
 #include "repeat_forever.h"
 #include "request_handler.h"
+#include "service_log.h"
 
 #include <string>
 
@@ -25,14 +26,21 @@ bool WriteAll(HANDLE pipe, const std::string& bytes) {
            written == bytes.size();
 }
 
+// Nothing when the client went away or sent something that is no request;
+// the second is logged.
 std::optional<protocol::Request> ReadRequest(HANDLE pipe) {
     char header[protocol::kFrameHeaderBytes];
     if (!ReadExactly(pipe, header, sizeof(header))) return std::nullopt;
     const auto length = protocol::DecodeFrameLength({header, sizeof(header)}, protocol::kMaxRequestBytes);
-    if (!length) return std::nullopt;
+    if (!length) {
+        Log("a client announced an oversized message; its connection was closed");
+        return std::nullopt;
+    }
     std::string body(*length, '\0');
     if (!ReadExactly(pipe, body.data(), *length)) return std::nullopt;
-    return protocol::DecodeRequest(body);
+    auto request = protocol::DecodeRequest(body);
+    if (!request) Log("a client sent a malformed message; its connection was closed");
+    return request;
 }
 
 } // namespace
@@ -46,7 +54,7 @@ void ServeClient(const engine::Catalog& catalog, session::UniqueHandle pipe) {
             if (!WriteAll(pipe.Get(), protocol::EncodeReply(handler.Handle(*request)))) break;
         }
     } catch (...) {
-        ReportCurrentException("answering a client");
+        ReportCurrentException("answering a client (its connection was closed)");
     }
     DisconnectNamedPipe(pipe.Get());
 }

@@ -32,6 +32,7 @@ private:
     const std::wstring indexFileWide_;
     std::atomic<bool> changed_{false};
     std::mutex saving_;
+    std::string lastFailure_; // guarded by saving_; empty after a save that worked
 };
 
 } // namespace nuv::service

@@ -13,6 +13,7 @@
 #include "pipe_server.h"
 #include "root_indexer.h"
 #include "roots_record.h"
+#include "service_log.h"
 #include "service_paths.h"
 #include "session_pipe.h"
 #include "unique_handle.h"
@@ -43,13 +44,59 @@ Options ParseOptions() {
     return options;
 }
 
-IndexSettings LoadSettings() {
-    const auto text = ReadSettingsText(SettingsFileBesideService());
-    IndexSettings settings = text ? ParseIndexSettings(*text) : IndexSettings{};
+struct LoadedSettings {
+    IndexSettings settings;
+    std::wstring file;
+    bool read = false; // false: the file is missing or unreadable; all defaults
+};
+
+LoadedSettings LoadSettings() {
+    LoadedSettings loaded;
+    loaded.file = SettingsFileBesideService();
+    const auto text = ReadSettingsText(loaded.file);
+    loaded.read = text.has_value();
+    IndexSettings& settings = loaded.settings;
+    if (text) settings = ParseIndexSettings(*text);
     if (settings.roots.empty()) settings.roots = LocalFixedDrives();
     settings.roots = DistinctRoots(settings.roots);
     if (settings.indexFile.empty()) settings.indexFile = DefaultIndexFile();
-    return settings;
+    return loaded;
+}
+
+// The log lives beside the index file, which the user can find from the ini.
+std::wstring LogFileBeside(const std::wstring& indexFile) {
+    const std::size_t slash = indexFile.find_last_of(L"\\/");
+    return (slash == std::wstring::npos ? std::wstring() : indexFile.substr(0, slash + 1)) + L"service.log";
+}
+
+std::string JoinedList(const std::vector<std::wstring>& items) {
+    std::string joined;
+    for (const std::wstring& item : items)
+        joined += (joined.empty() ? "" : "; ") + ToEngineText(item);
+    return joined.empty() ? "none" : joined;
+}
+
+void LogStart(const LoadedSettings& loaded) {
+    DWORD session = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &session);
+    Log("NuvFileSearch " NUV_VERSION " (built " __DATE__ ") started: pid " +
+        std::to_string(GetCurrentProcessId()) + ", session " + std::to_string(session) +
+        ", command line: " + ToEngineText(GetCommandLineW()));
+    Log("settings: " + ToEngineText(loaded.file) +
+        (loaded.read ? "" : " (not found or unreadable: defaults)"));
+    Log("roots: " + JoinedList(loaded.settings.roots));
+    Log("excluded: " + JoinedList(loaded.settings.excludes));
+    Log("index file: " + ToEngineText(loaded.settings.indexFile));
+}
+
+void LoadIndexFile(nuv::engine::Catalog& catalog, const std::string& indexFile) {
+    const ULONGLONG started = GetTickCount64();
+    std::string reason;
+    if (catalog.Load(indexFile, &reason))
+        Log("index file loaded: " + std::to_string(catalog.Size()) + " entries in " +
+            std::to_string(GetTickCount64() - started) + " ms");
+    else
+        Log("index file not loaded, rebuilding it from the disks: " + reason);
 }
 
 int RunService() {
@@ -70,12 +117,17 @@ int RunService() {
         server.ServeForever();
     }
 
-    const IndexSettings settings = LoadSettings();
+    const LoadedSettings loaded = LoadSettings();
+    const IndexSettings& settings = loaded.settings;
+    // Without an index folder there is nowhere to keep either file.
+    if (!settings.indexFile.empty()) OpenServiceLog(LogFileBeside(settings.indexFile));
+    LogStart(loaded);
     const std::string indexFile = ToEngineText(settings.indexFile);
     // A damaged or foreign file, or one made from other roots, is not loaded
     // and leaves the catalog empty; the scans below then rebuild it.
-    ForgetIndexOfOtherRoots(settings.indexFile, settings.roots);
-    catalog.Load(indexFile, nullptr);
+    if (ForgetIndexOfOtherRoots(settings.indexFile, settings.roots))
+        Log("the roots differ from those the index file was made from: the file was dropped");
+    LoadIndexFile(catalog, indexFile);
     IndexSaver saver(catalog, indexFile);
     std::vector<std::unique_ptr<RootIndexer>> indexers;
     for (const std::wstring& root : settings.roots) {

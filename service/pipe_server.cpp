@@ -1,10 +1,14 @@
 #include "pipe_server.h"
 
+#include "engine/file_io.h"
 #include "client_session.h"
 #include "pipe_security.h"
+#include "repeat_forever.h"
+#include "service_log.h"
 
 #include <functional>
 #include <thread>
+#include <utility>
 
 namespace nuv::service {
 namespace {
@@ -26,27 +30,41 @@ bool PipeServer::ClaimName() {
 
 void PipeServer::ServeForever() {
     for (;;) {
-        if (!listening_.Valid()) listening_ = CreateInstance(false);
-        if (!listening_.Valid()) {
-            Sleep(kRetryMs);
-            continue;
-        }
-        // A client that connected between creation and this call is reported
-        // as ERROR_PIPE_CONNECTED, which is a success too.
-        const bool connected =
-            ConnectNamedPipe(listening_.Get(), nullptr) || GetLastError() == ERROR_PIPE_CONNECTED;
-        if (!connected) {
-            listening_.Close();
-            continue;
-        }
-        // When no thread can be started the handle closes here, and the
-        // client sees its connection end.
+        // Whatever throws costs at most the one connection being accepted.
         try {
-            std::thread(ServeClient, std::cref(catalog_), std::move(listening_)).detach();
+            AcceptOne();
         } catch (...) {
+            listening_.Close();
+            ReportCurrentException("accepting a client");
+            Sleep(kRetryMs);
         }
-        listening_.Close();
     }
+}
+
+void PipeServer::AcceptOne() {
+    if (!listening_.Valid()) listening_ = CreateInstance(false);
+    if (!listening_.Valid()) {
+        // Retried every second until it works: only the first failure is logged.
+        if (const DWORD error = GetLastError(); !std::exchange(creationFailing_, true))
+            Log("creating an instance of the pipe failed: " + engine::DescribeSystemError(error));
+        Sleep(kRetryMs);
+        return;
+    }
+    creationFailing_ = false;
+    // A client that connected between creation and this call is reported as
+    // ERROR_PIPE_CONNECTED, which is a success too; one that was gone again
+    // by then (ERROR_NO_DATA) is no fault of ours.
+    const bool connected =
+        ConnectNamedPipe(listening_.Get(), nullptr) || GetLastError() == ERROR_PIPE_CONNECTED;
+    if (!connected) {
+        if (const DWORD error = GetLastError(); error != ERROR_NO_DATA)
+            Log("accepting a client failed: " + engine::DescribeSystemError(error));
+        listening_.Close();
+        return;
+    }
+    // When no thread can be started the handle closes here, and the client
+    // sees its connection end.
+    std::thread(ServeClient, std::cref(catalog_), std::move(listening_)).detach();
 }
 
 session::UniqueHandle PipeServer::CreateInstance(bool first) {

@@ -20,11 +20,14 @@ public:
     [[noreturn]] void ServeForever();
 
 private:
+    // Waits for the next client and starts its thread.
+    void AcceptOne();
     session::UniqueHandle CreateInstance(bool first);
 
     const engine::Catalog& catalog_;
     const std::wstring pipeName_;
     session::UniqueHandle listening_;
+    bool creationFailing_ = false; // the last instance could not be created, and that was logged
 };
 
 } // namespace nuv::service

@@ -1,5 +1,7 @@
 #include "repeat_forever.h"
 
+#include "service_log.h"
+
 #include <cstdio>
 #include <exception>
 
@@ -15,10 +17,8 @@ void ReportCurrentException(const char* job) noexcept {
     } catch (...) {
     }
     char line[512];
-    std::snprintf(line, sizeof line, "NuvFileSearch: %s failed: %s\n", job, what);
-    // The service has no console: a debugger sees the line, a test sees stderr.
-    OutputDebugStringA(line);
-    std::fputs(line, stderr);
+    std::snprintf(line, sizeof line, "%s failed: %s", job, what);
+    Log(line);
 }
 
 void RepeatForever(const char* job, DWORD pauseMs, const std::function<void()>& round) {

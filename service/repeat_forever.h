@@ -9,11 +9,11 @@
 namespace nuv::service {
 
 // Runs `round`, then waits `pauseMs`, for ever. A round that throws is
-// reported on one line naming `job` and what was thrown, then counts as done.
+// logged on one line naming `job` and what was thrown, then counts as done.
 [[noreturn]] void RepeatForever(const char* job, DWORD pauseMs, const std::function<void()>& round);
 
-// Called inside a catch block: reports the exception being handled, on one
-// line naming `job`.
+// Called inside a catch block: logs the exception being handled, on one line
+// naming `job`.
 void ReportCurrentException(const char* job) noexcept;
 
 } // namespace nuv::service

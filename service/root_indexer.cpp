@@ -1,7 +1,9 @@
 #include "root_indexer.h"
 
+#include "engine/file_io.h"
 #include "repeat_forever.h"
 #include "root_scan.h"
+#include "service_log.h"
 #include "unique_handle.h"
 #include "volume_walker.h"
 #include "wide_text.h"
@@ -15,6 +17,8 @@ namespace {
 
 // How long to wait before looking again for a root that is not there.
 constexpr DWORD kMissingRootRetryMs = 5000;
+// How often a root is checked to be still in its place (see RootIsInPlace).
+constexpr DWORD kRootCheckMs = 2000;
 // The system keeps changes that arrive between two reads in a buffer of this
 // size; when it fills, they are lost and the whole root is walked again. A
 // walk of a busy system drive takes long enough to fill a small one, and the
@@ -52,9 +56,11 @@ public:
         return pending_;
     }
 
-    enum class Outcome { Changes, Overflow, Failed };
-    // Waits for the next batch; on Changes the records are in Records().
-    Outcome Wait() {
+    enum class Outcome { Changes, Overflow, Failed, Quiet };
+    // Waits up to timeoutMs for the next batch; on Changes the records are in
+    // Records(). Quiet: nothing came, and the read is still pending.
+    Outcome Wait(DWORD timeoutMs) {
+        if (WaitForSingleObject(event_.Get(), timeoutMs) == WAIT_TIMEOUT) return Outcome::Quiet;
         DWORD bytes = 0;
         const BOOL done = GetOverlappedResult(folder_, &overlapped_, &bytes, TRUE);
         pending_ = false;
@@ -83,6 +89,41 @@ private:
     bool pending_ = false;
 };
 
+using FileId = std::pair<DWORD, ULONGLONG>; // volume serial number, file index
+
+std::optional<FileId> IdOf(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+    return FileId{info.dwVolumeSerialNumber, (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// A root deleted while watched stays "delete pending" for as long as the
+// watch holds it open, and nothing is reported; one moved away (to the
+// recycle bin) goes on being watched where it went. Either way its path no
+// longer lists the watched folder: a folder being deleted refuses a listing
+// (Windows says access denied, Wine a sharing violation). A file system
+// without file ids is only asked whether the path still lists.
+bool RootIsInPlace(const std::wstring& root, const std::optional<FileId>& watchedId) {
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileExW(LongPath(JoinPath(root, L"*")).c_str(), FindExInfoBasic, &data,
+                                         FindExSearchNameMatch, nullptr, 0);
+    // An empty drive root has no "." to list.
+    if (find == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+    if (find != INVALID_HANDLE_VALUE) FindClose(find);
+    session::UniqueHandle now(CreateFileW(LongPath(root).c_str(), 0,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!now.Valid()) return false;
+    const std::optional<FileId> id = IdOf(now.Get());
+    return !id || !watchedId || *id == *watchedId;
+}
+
+// A root that names a file opens like a folder, but cannot be watched or walked.
+bool IsFolder(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info = {};
+    return GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 } // namespace
 
 RootIndexer::RootIndexer(engine::Catalog& catalog, std::wstring root, Exclusions exclusions,
@@ -99,7 +140,20 @@ void RootIndexer::IndexUntilLost() {
     session::UniqueHandle folder(CreateFileW(
         LongPath(root_).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
-    if (folder.Valid()) WatchAndApply(folder.Get());
+    const DWORD error = folder.Valid() ? ERROR_SUCCESS : GetLastError();
+    if (folder.Valid() && IsFolder(folder.Get())) {
+        if (std::exchange(missing_, false)) Log("root " + ToEngineText(root_) + " is back");
+        WatchAndApply(folder.Get());
+    } else if (!std::exchange(missing_, true)) {
+        // Looked at again every few seconds: only the first miss is logged.
+        const std::string again =
+            ", looking at it again every " + std::to_string(kMissingRootRetryMs / 1000) + " s";
+        if (folder.Valid())
+            Log("root " + ToEngineText(root_) + " is not a folder, nothing of it is indexed" + again);
+        else
+            Log("root " + ToEngineText(root_) + " cannot be opened" + again + ": " +
+                engine::DescribeSystemError(error));
+    }
     catalog_.RemoveRoot(ToEngineText(root_));
     saver_.MarkChanged();
 }
@@ -107,12 +161,35 @@ void RootIndexer::IndexUntilLost() {
 // Returns when the root can no longer be watched.
 void RootIndexer::WatchAndApply(HANDLE folder) {
     DirectoryWatch watch(folder);
-    if (!watch.Arm()) return;
+    if (!watch.Arm()) {
+        LogLost("watching");
+        return;
+    }
+    const std::optional<FileId> watchedId = IdOf(folder);
     Rescan();
+    // Checked by time, not only when quiet: a root moved away may go on
+    // reporting changes where it went.
+    ULONGLONG nextCheck = GetTickCount64() + kRootCheckMs;
     for (;;) {
-        const DirectoryWatch::Outcome outcome = watch.Wait();
-        if (outcome == DirectoryWatch::Outcome::Failed || !watch.Arm()) return;
+        const DirectoryWatch::Outcome outcome = watch.Wait(kRootCheckMs);
+        if (outcome == DirectoryWatch::Outcome::Failed) {
+            LogLost("waiting for changes of");
+            return;
+        }
+        if (GetTickCount64() >= nextCheck) {
+            if (!RootIsInPlace(root_, watchedId)) {
+                Log("root " + ToEngineText(root_) + " was deleted or moved away, it leaves the index");
+                return;
+            }
+            nextCheck = GetTickCount64() + kRootCheckMs;
+        }
+        if (outcome == DirectoryWatch::Outcome::Quiet) continue;
+        if (!watch.Arm()) {
+            LogLost("watching");
+            return;
+        }
         if (outcome == DirectoryWatch::Outcome::Overflow) {
+            Log("changes below " + ToEngineText(root_) + " were lost, walking it again");
             Rescan();
             continue;
         }
@@ -120,8 +197,21 @@ void RootIndexer::WatchAndApply(HANDLE folder) {
     }
 }
 
+void RootIndexer::LogLost(const char* doing) const {
+    const DWORD error = GetLastError();
+    Log(std::string(doing) + " " + ToEngineText(root_) +
+        " failed, it leaves the index: " + engine::DescribeSystemError(error));
+}
+
 void RootIndexer::Rescan() {
-    catalog_.ReplaceRoot(ScanRoot(root_, exclusions_));
+    const std::string root = ToEngineText(root_);
+    Log("walking " + root);
+    const ULONGLONG started = GetTickCount64();
+    engine::ScanBuilder scan = ScanRoot(root_, exclusions_);
+    const std::size_t entries = scan.Size();
+    catalog_.ReplaceRoot(std::move(scan));
+    Log("walked " + root + ": " + std::to_string(entries) + " entries in " +
+        std::to_string(GetTickCount64() - started) + " ms");
     saver_.SaveNow();
 }
 

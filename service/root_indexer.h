@@ -32,11 +32,14 @@ private:
     void ApplyRemoved(const std::wstring& relative);
     void ApplyRenamed(const std::wstring& from, const std::wstring& to);
     std::string EnginePath(const std::wstring& relative) const;
+    // Logs why the root was lost, from the last error of what was `doing`.
+    void LogLost(const char* doing) const;
 
     engine::Catalog& catalog_;
     const std::wstring root_;
     const Exclusions exclusions_;
     IndexSaver& saver_;
+    bool missing_ = false; // the root was missing (or no folder) last time, and that was logged
 };
 
 } // namespace nuv::service

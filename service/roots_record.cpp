@@ -25,12 +25,13 @@ std::string ReadRecord(const std::wstring& file) {
 
 } // namespace
 
-void ForgetIndexOfOtherRoots(const std::wstring& indexFile, const std::vector<std::wstring>& roots) {
+bool ForgetIndexOfOtherRoots(const std::wstring& indexFile, const std::vector<std::wstring>& roots) {
     const std::wstring recordFile = indexFile + L".roots";
     const std::string record = RecordText(roots);
-    if (ReadRecord(recordFile) == record) return;
-    DeleteFileW(indexFile.c_str());
+    if (ReadRecord(recordFile) == record) return false;
+    const bool dropped = DeleteFileW(indexFile.c_str()) != FALSE;
     std::ofstream(std::filesystem::path(recordFile), std::ios::binary | std::ios::trunc) << record;
+    return dropped;
 }
 
 } // namespace nuv::service

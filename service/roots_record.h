@@ -10,8 +10,8 @@
 namespace nuv::service {
 
 // Deletes indexFile unless the record beside it names exactly these roots,
-// then records them. The deletion comes first, so a kill in between leaves no
-// index to be trusted under the wrong record.
-void ForgetIndexOfOtherRoots(const std::wstring& indexFile, const std::vector<std::wstring>& roots);
+// then records them; true when it deleted a file. The deletion comes first,
+// so a kill in between leaves no index to be trusted under the wrong record.
+bool ForgetIndexOfOtherRoots(const std::wstring& indexFile, const std::vector<std::wstring>& roots);
 
 } // namespace nuv::service

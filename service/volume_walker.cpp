@@ -1,6 +1,9 @@
 #include "volume_walker.h"
 
+#include "engine/file_io.h"
+#include "service_log.h"
 #include "unique_handle.h"
+#include "wide_text.h"
 
 #include <windows.h>
 
@@ -16,6 +19,9 @@ using FileId = std::pair<DWORD, ULONGLONG>; // volume serial number, file index
 // Up to half a second for a folder that refuses to be listed for a moment.
 constexpr int kPassingRefusalRetries = 50;
 constexpr DWORD kPassingRefusalRetryMs = 10;
+// A drive can hold many folders closed to the user; the log names the first
+// few of each walk and counts the rest.
+constexpr std::size_t kLoggedRefusals = 5;
 
 class FindGuard {
 public:
@@ -61,6 +67,9 @@ public:
             pending_.pop_back();
             ListFolder(next);
         }
+        if (refusals_ > kLoggedRefusals)
+            Log(std::to_string(refusals_) + " folders below " + ToEngineText(folder) +
+                " could not be listed and were skipped");
     }
 
 private:
@@ -71,10 +80,23 @@ private:
         if (IdOfFolder(folder.path, id) && !visited_.insert(id).second) return;
         WIN32_FIND_DATAW data;
         FindGuard find(FindFirst(folder.path, data));
-        if (find.Get() == INVALID_HANDLE_VALUE) return;
+        if (find.Get() == INVALID_HANDLE_VALUE) {
+            NoteRefusal(folder.path, GetLastError());
+            return;
+        }
         do {
             if (!IsDotOrDotDot(data.cFileName)) AddEntry(folder, data);
         } while (FindNextFileW(find.Get(), &data));
+        NoteRefusal(folder.path, GetLastError());
+    }
+
+    // A folder that was deleted meanwhile, or a drive root with nothing in it,
+    // is no refusal.
+    void NoteRefusal(const std::wstring& folder, DWORD error) {
+        if (error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return;
+        if (++refusals_ <= kLoggedRefusals)
+            Log("cannot list " + ToEngineText(folder) + ", skipped: " + engine::DescribeSystemError(error));
     }
 
     // A folder that has just moved in can refuse to be listed for a moment:
@@ -112,6 +134,7 @@ private:
     const WalkSink& sink_;
     std::vector<PendingFolder> pending_;
     std::set<FileId> visited_;
+    std::size_t refusals_ = 0;
 };
 
 } // namespace

@@ -2,11 +2,11 @@
 // finder, driven by real clicks and keys: the items and their check mark, the
 // Run value they switch, the About window's place, cross and drag, the
 // product page in a recording browser, and Exit.
+#include "bar_menu.h"
 #include "finder_fixture.h"
 #include "tests/win/resources/png_decoder.h"
 #include "recording_browser_session.h"
 #include "saved_run_value.h"
-#include "screen_menu.h"
 
 #include <optional>
 #include <string>
@@ -19,47 +19,14 @@ constexpr int kLearnMoreId = 1004;
 constexpr WORD kAboutPictureId = 141;
 constexpr wchar_t kProductPage[] = L"https://www.nuvsoft.cn/ProductIntroduction_orvelSokra.php";
 
-enum BarMenuItem { kProductPageItem = 0, kStartWithWindowsItem = 1, kAboutItem = 2, kExitItem = 3 };
-
 RECT Rect(int left, int top, int width, int height) {
     return RECT{left, top, left + width, top + height};
-}
-
-POINT CentreOf(const RECT& rect) {
-    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-HWND VisibleMenu() {
-    HWND menu = FindWindowW(L"#32768", nullptr);
-    return menu && IsWindowVisible(menu) ? menu : nullptr;
-}
-
-const std::wstring kItemTexts[] = {L"访问官网", L"开机自启动", L"关于", L"退出"};
-
-// What the open menu shows, read off the screen (see screen_menu.h).
-struct ShownItem {
-    std::optional<ShownMenuText> text;
-    bool checked = false;
-};
-
-std::vector<ShownItem> ShownItems(HWND menuWindow) {
-    WaitUntilPainted({menuWindow});
-    const ScreenPixels pixels = CaptureScreen(WindowRect(menuWindow));
-    std::vector<ShownItem> items;
-    for (const std::wstring& text : kItemTexts) {
-        ShownItem item{FindMenuText(pixels, text)};
-        if (item.text)
-            item.checked =
-                HasInkInGutter(pixels, item.text->top - 2, item.text->bottom + 2, item.text->left - 2);
-        items.push_back(item);
-    }
-    return items;
 }
 
 // Every expected text shows, each below the one before.
 void ExpectItemsInOrder(const std::vector<ShownItem>& items) {
     for (std::size_t i = 0; i < items.size(); ++i) {
-        SCOPED_TRACE(Utf8(kItemTexts[i]));
+        SCOPED_TRACE(Utf8(kBarMenuTexts[i]));
         ASSERT_TRUE(items[i].text.has_value()) << "not shown";
         if (i > 0) EXPECT_GE(items[i].text->top, items[i - 1].text->bottom) << "out of order";
     }
@@ -97,23 +64,13 @@ protected:
     SavedRunValue savedRunValue;
     bool runValueCleared = (DeleteRawRunValue(), true);
 
-    // A real right click on the bar's body at client (50, 15).
     HWND OpenMenu() {
-        const RECT barRect = WindowRect(bar);
-        RightClickAt(barRect.left + 50, barRect.top + 15);
-        HWND menu = nullptr;
-        EXPECT_TRUE(WaitFor([&] { return (menu = VisibleMenu()) != nullptr; })) << "no menu";
+        HWND menu = OpenBarMenu(bar);
+        EXPECT_NE(menu, nullptr) << "no menu";
         return menu;
     }
 
-    // Opens the menu and picks an item with the keyboard, as a user can.
-    void Choose(BarMenuItem item) {
-        ASSERT_NE(OpenMenu(), nullptr);
-        for (int i = 0; i <= item; ++i)
-            PressKey(VK_DOWN);
-        PressKey(VK_RETURN);
-        ASSERT_TRUE(WaitFor([] { return VisibleMenu() == nullptr; }));
-    }
+    void Choose(BarMenuItem item) { ASSERT_TRUE(ChooseBarMenuItem(bar, item)); }
 
     HWND ShowAbout() {
         Choose(kAboutItem);
@@ -131,7 +88,7 @@ TEST_F(BarMenuTest, RightClickShowsTheFourItemsAtThePointerLessTen) {
     MoveBarTo(600, 400);
     HWND menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
-    const std::vector<ShownItem> items = ShownItems(menu);
+    const std::vector<ShownItem> items = ShownBarMenuItems(menu);
     const RECT shown = WindowRect(menu);
     ExpectItemsInOrder(items);
     EXPECT_FALSE(items[kStartWithWindowsItem].checked) << "checked with no Run value";
@@ -158,7 +115,7 @@ TEST_F(StartWithWindowsTest, CheckMarkFollowsTheValueAndEachChoiceFlipsBoth) {
     ASSERT_TRUE(preset);
     HWND menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
-    const std::vector<ShownItem> before = ShownItems(menu);
+    const std::vector<ShownItem> before = ShownBarMenuItems(menu);
     ExpectItemsInOrder(before);
     EXPECT_TRUE(before[kStartWithWindowsItem].checked) << "an entry naming another folder counts as on";
     EXPECT_TRUE(SaveScreenshot(WindowRect(menu), ArtifactFolder() + L"\\bar-menu-checked.png"));
@@ -170,7 +127,7 @@ TEST_F(StartWithWindowsTest, CheckMarkFollowsTheValueAndEachChoiceFlipsBoth) {
     EXPECT_TRUE(WaitFor([] { return !ReadRawRunValue().has_value(); })) << "the value was not deleted";
     menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_FALSE(ShownItems(menu)[kStartWithWindowsItem].checked);
+    EXPECT_FALSE(ShownBarMenuItems(menu)[kStartWithWindowsItem].checked);
     PressKey(VK_ESCAPE);
     ASSERT_TRUE(WaitFor([] { return VisibleMenu() == nullptr; }));
 
@@ -181,7 +138,7 @@ TEST_F(StartWithWindowsTest, CheckMarkFollowsTheValueAndEachChoiceFlipsBoth) {
     EXPECT_EQ(ReadRawRunValue()->type, static_cast<DWORD>(REG_SZ));
     menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(ShownItems(menu)[kStartWithWindowsItem].checked);
+    EXPECT_TRUE(ShownBarMenuItems(menu)[kStartWithWindowsItem].checked);
     PressKey(VK_ESCAPE);
 }
 

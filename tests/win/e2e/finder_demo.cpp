@@ -12,9 +12,9 @@
 // WORD defaults to "readme", the folder to "finder-shots" in the current
 // folder (a Unix path is taken as Wine shows it). Exit status 0 when every
 // step was seen to happen.
+#include "bar_menu.h"
 #include "finder_session.h"
 #include "remote_list_view.h"
-#include "screen_menu.h"
 
 #include "NuvSearch.h"
 #include "finder/search/core/result_text.h"
@@ -32,8 +32,6 @@ constexpr int kCountLineId = 1006;
 constexpr int kQuotedTextId = 1009;
 constexpr int kRowsShown = 5;
 constexpr int kAboutCloseId = 1138;
-const wchar_t* const kBarMenuItems[] = {L"访问官网", L"开机自启动", L"关于", L"退出"};
-constexpr wchar_t kAboutItem[] = L"关于";
 
 void Report(const char* what, bool ok) {
     std::printf("%-44s %s\n", what, ok ? "ok" : "FAILED");
@@ -91,28 +89,12 @@ void ReportPopup(HWND popup) {
         std::printf("  %-32s %s\n", Utf8(list.Text(i, 0)).c_str(), Utf8(list.Text(i, 1)).c_str());
 }
 
-HWND VisibleMenu() {
-    HWND menu = FindWindowW(L"#32768", nullptr);
-    return menu && IsWindowVisible(menu) ? menu : nullptr;
-}
-
-// A real right click on the bar's body, left of the magnifier; the menu
-// window once it shows and is painted.
-HWND OpenBarMenu(HWND bar) {
-    const RECT barRect = WindowRect(bar);
-    RightClickAt(barRect.left + 50, barRect.top + 15);
-    HWND menu = nullptr;
-    if (!WaitFor([&] { return (menu = VisibleMenu()) != nullptr; })) return nullptr;
-    WaitUntilPainted({menu});
-    return menu;
-}
-
 // Prints which of the menu's items the screen shows; true when all do.
-bool ReportMenu(const ScreenPixels& menu) {
+bool ReportMenu(const std::vector<ShownItem>& items) {
     bool all = true;
-    for (const wchar_t* item : kBarMenuItems) {
-        const bool shown = FindMenuText(menu, item).has_value();
-        std::printf("  menu item %s: %s\n", Utf8(item).c_str(), shown ? "shown" : "NOT SHOWN");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool shown = items[i].text.has_value();
+        std::printf("  menu item %s: %s\n", Utf8(kBarMenuTexts[i]).c_str(), shown ? "shown" : "NOT SHOWN");
         all = all && shown;
     }
     return all;
@@ -126,7 +108,7 @@ bool ShowMenuAndAbout(HWND bar, const std::wstring& shots) {
     Report("bar menu shown by a right click", menu != nullptr);
     if (!menu) return false;
     const RECT menuRect = WindowRect(menu);
-    const bool itemsShown = ReportMenu(CaptureScreen(menuRect));
+    const bool itemsShown = ReportMenu(ShownBarMenuItems(menu));
     Report("menu shows its four items", itemsShown);
     Report("screenshot menu.png",
            SaveScreenshot(OnScreen(Around(Union(menuRect, WindowRect(bar)), 20)), shots + L"\\menu.png"));
@@ -137,7 +119,7 @@ bool ShowMenuAndAbout(HWND bar, const std::wstring& shots) {
 
     menu = OpenBarMenu(bar);
     const std::optional<ShownMenuText> aboutItem =
-        menu ? FindMenuText(CaptureScreen(WindowRect(menu)), kAboutItem) : std::nullopt;
+        menu ? ShownBarMenuItems(menu)[kAboutItem].text : std::nullopt;
     Report("menu shown again, its About item found", aboutItem.has_value());
     if (!aboutItem) {
         PressKey(VK_ESCAPE);

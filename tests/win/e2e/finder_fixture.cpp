@@ -1,7 +1,5 @@
 #include "finder_fixture.h"
 
-#include <ostream>
-
 namespace {
 
 // A spot of the bare desktop, away from every window of the finder, where the
@@ -19,14 +17,6 @@ void LetKeyStateCopiesExpire() {
 }
 
 } // namespace
-
-bool operator==(const RECT& a, const RECT& b) {
-    return EqualRect(&a, &b) != FALSE;
-}
-
-void PrintTo(const RECT& rect, std::ostream* os) {
-    *os << "(" << rect.left << ", " << rect.top << ")-(" << rect.right << ", " << rect.bottom << ")";
-}
 
 void FinderTest::SetUp() {
     EndSearchCoreProcesses();

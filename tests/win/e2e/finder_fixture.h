@@ -31,6 +31,3 @@ protected:
     FinderProcess finder;
     HWND bar = nullptr;
 };
-
-bool operator==(const RECT& a, const RECT& b);
-void PrintTo(const RECT& rect, std::ostream* os);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <memory>
+#include <ostream>
 #include <type_traits>
 
 namespace {
@@ -330,6 +331,55 @@ RECT WindowRect(HWND hWnd) {
     RECT rect = {};
     GetWindowRect(hWnd, &rect);
     return rect;
+}
+
+bool operator==(const RECT& a, const RECT& b) {
+    return EqualRect(&a, &b) != FALSE;
+}
+
+void PrintTo(const RECT& rect, std::ostream* os) {
+    *os << "(" << rect.left << ", " << rect.top << ")-(" << rect.right << ", " << rect.bottom << ")";
+}
+
+POINT CentreOf(const RECT& rect) {
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+namespace {
+
+struct ChildSearch {
+    const wchar_t* className;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK AcceptChild(HWND hWnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<ChildSearch*>(lParam);
+    wchar_t className[64] = {};
+    GetClassNameW(hWnd, className, 64);
+    if (std::wcscmp(className, search->className) != 0) return TRUE;
+    search->found = hWnd;
+    return FALSE;
+}
+
+} // namespace
+
+HWND FindChildOfClass(HWND parent, const wchar_t* className) {
+    ChildSearch search{className};
+    EnumChildWindows(parent, AcceptChild, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND VisibleMenu() {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+bool ChooseShownMenuItem(int index) {
+    if (!WaitFor([] { return VisibleMenu() != nullptr; })) return false;
+    for (int i = 0; i <= index; ++i)
+        PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    return WaitFor([] { return VisibleMenu() == nullptr; });
 }
 
 HWND FocusOf(HWND hWndInThread) {

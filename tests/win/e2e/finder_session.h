@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,17 @@ std::vector<HWND> AboutWindowsOf(HWND owner);
 std::wstring WindowText(HWND hWnd);
 RECT WindowRect(HWND hWnd);
 HWND FocusOf(HWND hWndInThread);
+POINT CentreOf(const RECT& rect);
+bool operator==(const RECT& a, const RECT& b);
+void PrintTo(const RECT& rect, std::ostream* os);
+// The first descendant of `parent` of that window class; null when none.
+HWND FindChildOfClass(HWND parent, const wchar_t* className);
+
+// The popup menu on the screen, of whichever program; null when none shows.
+HWND VisibleMenu();
+// Picks the shown menu's item at `index` with the keyboard, as a user can,
+// and waits until the menu is gone; false when no menu showed or it stayed.
+bool ChooseShownMenuItem(int index);
 
 // Real input, as from the keyboard and mouse.
 void MoveCursorTo(int x, int y);

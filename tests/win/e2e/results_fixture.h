@@ -3,20 +3,10 @@
 #pragma once
 
 #include "finder_fixture.h"
-#include "remote_list_view.h"
+#include "results_popup.h"
 
 #include <string>
 #include <vector>
-
-// Control ids of the results popup.
-constexpr int kPopupCloseId = 1001;
-constexpr int kResultsListId = 1002;
-constexpr int kSpareListId = 1004;
-constexpr int kWebSearchId = 1005;
-constexpr int kCountLineId = 1006;
-constexpr int kAboutButtonId = 1008;
-constexpr int kQuotedTextId = 1009;
-constexpr int kWebPaneId = 1140;
 
 // Every name in the tree holds this word, and nothing else of the machine is
 // indexed.
@@ -44,14 +34,6 @@ private:
     std::vector<TreeEntry> m_entries;
 };
 
-// A row as the service answers it through the search library.
-struct ServiceRow {
-    std::wstring name;
-    std::wstring folder;
-    bool isFolder;
-};
-std::vector<ServiceRow> ServiceRows(const std::wstring& query);
-
 class ResultsTest : public FinderTest {
 protected:
     ResultsTest();
@@ -61,10 +43,4 @@ protected:
     // Opens the field, types the text and waits until the popup shows the
     // answer to all of it.
     void Search(const std::wstring& text);
-    // Selects a row with a real click on its name column.
-    void ClickRow(const RemoteListView& list, int row);
-    // The row whose name is `name`; -1 when none.
-    static int RowNamed(const RemoteListView& list, const std::wstring& name);
 };
-
-POINT CentreOf(const RECT& rect);

@@ -68,26 +68,6 @@ COLORREF DarkestIn(const RECT& rect) {
     return darkest;
 }
 
-struct ChildSearch {
-    const wchar_t* className;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK AcceptChild(HWND hWnd, LPARAM lParam) {
-    auto* search = reinterpret_cast<ChildSearch*>(lParam);
-    wchar_t className[64] = {};
-    GetClassNameW(hWnd, className, 64);
-    if (std::wstring(className) != search->className) return TRUE;
-    search->found = hWnd;
-    return FALSE;
-}
-
-HWND FindChildOfClass(HWND parent, const wchar_t* className) {
-    ChildSearch search{className};
-    EnumChildWindows(parent, AcceptChild, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // Volume and file number: the same file whatever form its path takes.
 std::pair<DWORD, ULONGLONG> FileIdentity(const std::wstring& path) {
     const std::wstring prefixed = path.starts_with(L"\\\\?\\") ? path : L"\\\\?\\" + path;
@@ -99,38 +79,6 @@ std::pair<DWORD, ULONGLONG> FileIdentity(const std::wstring& path) {
     if (!known) return {0, 0};
     return {info.dwVolumeSerialNumber, (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
-
-HWND VisibleMenu() {
-    HWND menu = FindWindowW(L"#32768", nullptr);
-    return menu && IsWindowVisible(menu) ? menu : nullptr;
-}
-
-// Picks the context menu's item at `index` with the keyboard, as a user can.
-void ChooseMenuItem(int index) {
-    ASSERT_TRUE(WaitFor([] { return VisibleMenu() != nullptr; })) << "no context menu";
-    for (int i = 0; i <= index; ++i)
-        PressKey(VK_DOWN);
-    PressKey(VK_RETURN);
-    ASSERT_TRUE(WaitFor([] { return VisibleMenu() == nullptr; }));
-}
-
-// A file type whose open command is the recording browser, for as long as it
-// lives: the finder's "open" then reaches a program that records its
-// arguments. Wine 8 reads file types from HKEY_CLASSES_ROOT only.
-class RecordingFileType {
-public:
-    RecordingFileType()
-        : m_extension(HKEY_CLASSES_ROOT, {L".nuvrec"}, L"nuvrec.test"),
-          m_command(HKEY_CLASSES_ROOT,
-                    {L"nuvrec.test", L"nuvrec.test\\shell", L"nuvrec.test\\shell\\open",
-                     L"nuvrec.test\\shell\\open\\command"},
-                    L"\"" + RecordingBrowserPath() + L"\" \"%1\"") {}
-    bool IsSet() const { return m_extension.IsSet() && m_command.IsSet(); }
-
-private:
-    ScopedDefaultValue m_extension;
-    ScopedDefaultValue m_command;
-};
 
 } // namespace
 
@@ -281,7 +229,7 @@ TEST_F(OpeningTest, ContextMenuOpensAnItemWhosePathIsLongerThanMaxPath) {
     ClickRow(list, 0);
     const RECT row = list.ItemRect(0);
     RightClickAt(row.left + 60, (row.top + row.bottom) / 2);
-    ChooseMenuItem(0); // "打开"
+    ASSERT_TRUE(ChooseShownMenuItem(0)); // "打开"
     const auto start = recording.WaitForStart();
     ASSERT_TRUE(start.has_value()) << "\"打开\" started nothing";
     ASSERT_EQ(start->argv.size(), 2u);
@@ -301,7 +249,7 @@ TEST_F(ResultsTest, OpenFolderShowsTheFolderWithTheItemSelected) {
     ClickRow(list, row);
     const RECT rect = list.ItemRect(row);
     RightClickAt(rect.left + 60, (rect.top + rect.bottom) / 2);
-    ChooseMenuItem(1); // "打开所在目录"
+    ASSERT_TRUE(ChooseShownMenuItem(1)); // "打开所在目录"
 
     // The shell's file window, titled by the folder's name.
     HWND window = nullptr;

@@ -1,6 +1,7 @@
 // The service against a damaged index file, kills at any instant and hostile
 // pipe traffic.
 #include "NuvSearch.h"
+#include "log_lines.h"
 #include "protocol/messages.h"
 #include "service_fixture.h"
 #include "session_pipe.h"
@@ -8,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 namespace nuv::test_support {
@@ -32,12 +36,27 @@ bool Loadable(const std::wstring& file) {
     return catalog.Load(Utf8(file), nullptr);
 }
 
+bool Exists(const std::wstring& file) {
+    return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string WithVersion(std::string indexFile, std::uint32_t version) {
+    constexpr std::size_t kVersionOffset = 8; // after the magic
+    for (int i = 0; i < 4; ++i)
+        indexFile[kVersionOffset + i] = char((version >> (8 * i)) & 0xFF);
+    return indexFile;
+}
+
+// Runs the service once on the fixture's tree, so that a whole index file and
+// the record of its roots are in place.
+void RunOnceToSaveAnIndex(const ServiceFixture& fixture) {
+    StartedProcess service = fixture.StartReadyService();
+    ASSERT_TRUE(WaitUntil([&] { return Loadable(fixture.IndexFile()); }, kStartBoundMs));
+}
+
 TEST(SearchServiceIndexFile, DamagedFileIsRebuiltNotTrusted) {
     ServiceFixture fixture;
-    {
-        StartedProcess service = fixture.StartReadyService();
-        ASSERT_TRUE(WaitUntil([&] { return Loadable(fixture.IndexFile()); }, kStartBoundMs));
-    }
+    RunOnceToSaveAnIndex(fixture);
     const std::string good = ReadBytes(fixture.IndexFile());
     ASSERT_GT(good.size(), 16u);
     std::string flipped = good;
@@ -52,13 +71,54 @@ TEST(SearchServiceIndexFile, DamagedFileIsRebuiltNotTrusted) {
         {"empty", ""},
         // A file from before the current layout: magic, version 1, its 72-byte header.
         {"older version", std::string("NUVINDEX\x01", 9) + std::string(63, '\0')},
+        // Whole files but for the version: a layout this build cannot read.
+        {"lower version", WithVersion(good, 1)},
+        {"higher version", WithVersion(good, 3)},
     };
     for (const auto& c : cases) {
         WriteBytes(fixture.IndexFile(), c.bytes);
         StartedProcess service = fixture.StartReadyService();
         EXPECT_EQ(CountThroughLibrary(L"report"), 2u) << c.what;
         EXPECT_TRUE(WaitUntil([&] { return Loadable(fixture.IndexFile()); }, kStartBoundMs)) << c.what;
+        EXPECT_TRUE(HasLineWith(LinesOfStart(ReadLogLines(fixture.LogFile()), service.Id()),
+                                {"index file not loaded"}))
+            << c.what;
     }
+}
+
+// What a user sends with a bug report tells how the service started, what it
+// indexes, why it refused the index file, and what the walk and save found.
+TEST(SearchServiceLog, TellsTheStartRootsRefusalWalkAndSave) {
+    ServiceFixture fixture;
+    RunOnceToSaveAnIndex(fixture);
+    const std::string good = ReadBytes(fixture.IndexFile());
+    WriteBytes(fixture.IndexFile(), good.substr(0, good.size() / 2));
+    StartedProcess service = fixture.StartReadyService();
+    const std::string entries = std::to_string(fixture.Reference().Size()) + " entries";
+    std::vector<LogLine> lines;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            lines = LinesOfStart(ReadLogLines(fixture.LogFile()), service.Id());
+            return HasLineWith(lines, {"index file saved: " + entries});
+        },
+        kStartBoundMs));
+    const std::string root = Utf8(fixture.Root());
+    const struct {
+        const char* what;
+        std::vector<std::string> pieces;
+    } expected[] = {
+        {"start", {"NuvFileSearch 1.", "started: pid " + std::to_string(service.Id()), "-startup"}},
+        {"settings", {"settings: ", "NuvFileSearch.ini"}},
+        {"roots", {"roots: " + root}},
+        {"exclusions", {"excluded: node_modules; " + root + "\\vendor"}},
+        // The engine's own reason.
+        {"refusal", {"index file not loaded", "index file truncated or extended"}},
+        {"walk", {"walked " + root + ": ", " entries in "}},
+    };
+    for (const auto& line : lines)
+        EXPECT_TRUE(line.wellFormed) << line.text;
+    for (const auto& e : expected)
+        EXPECT_TRUE(HasLineWith(lines, e.pieces)) << e.what << " in\n" << Texts(lines);
 }
 
 // A root taken out of the ini is no longer walked or watched: what the index
@@ -77,6 +137,90 @@ TEST(SearchServiceIndexFile, IndexOfOtherRootsIsRebuiltNotLoaded) {
     StartedProcess service = fixture.StartService();
     ASSERT_TRUE(WaitUntil([] { return CountThroughLibrary(L"only-in-other") == 1; }, kStartBoundMs));
     EXPECT_EQ(CountThroughLibrary(L"report"), 0u);
+}
+
+// Kills aimed at the save after the walk: each start finds either the whole
+// index of the tree or none it trusts, never a file that loads with entries
+// missing.
+TEST(SearchServiceIndexFile, KillsDuringSavesLeaveAWholeIndexOrNone) {
+    ServiceFixture fixture;
+    const std::wstring bulk = fixture.Scratch() + L"\\bulk";
+    const std::size_t walked = MakeBulkTree(bulk, 80, 150);
+    WriteServiceSettings(fixture.ServiceFolder(), "[index]\r\nroots=" + Utf8(bulk) +
+                                                      "\r\nindex=" + Utf8(fixture.IndexFile()) + "\r\n");
+    {
+        StartedProcess service = fixture.StartService();
+        ASSERT_TRUE(WaitUntil([&] { return Exists(fixture.IndexFile()); }, kStartBoundMs));
+        EXPECT_TRUE(HasLineWith(LinesOfStart(ReadLogLines(fixture.LogFile()), service.Id()),
+                                {"walked " + Utf8(bulk) + ": " + std::to_string(walked) + " entries"}));
+    }
+    // The whole index: the tree and the folders that lead to it.
+    std::size_t entries = 0;
+    {
+        engine::Catalog whole;
+        ASSERT_TRUE(whole.Load(Utf8(fixture.IndexFile()), nullptr));
+        entries = whole.Size();
+    }
+    // How long a start that loads the index (as each below does) takes to its
+    // save, and how long the save itself takes, from the stamp and the
+    // duration its log gives.
+    ULONGLONG savedAfterMs = 0;
+    unsigned savingMs = 0;
+    {
+        const ULONGLONG started = LocalTimeMs();
+        StartedProcess service = fixture.StartService();
+        const auto saveLine = [&]() -> std::optional<LogLine> {
+            for (const LogLine& line : LinesOfStart(ReadLogLines(fixture.LogFile()), service.Id()))
+                if (line.text.starts_with("index file saved: ")) return line;
+            return std::nullopt;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return saveLine().has_value(); }, kStartBoundMs));
+        const LogLine saved = *saveLine();
+        ASSERT_EQ(std::sscanf(saved.text.c_str() + saved.text.rfind(" in "), " in %u ms", &savingMs), 1);
+        savedAfterMs = std::max<ULONGLONG>(saved.stampMs > started ? saved.stampMs - started : 0, 1);
+    }
+    // Two kills in three come while the temporary is being written, a few
+    // milliseconds after it appears (too brief to hit by timing from the
+    // start); the others at any instant of start-up, walk and save.
+    const std::wstring temporary = fixture.IndexFile() + L".tmp";
+    std::mt19937 random(20261211); // fixed, so a failure can be replayed
+    int caughtSaving = 0;          // kills that left a half-written temporary behind
+    int loads = 0;
+    for (int kill = 0; kill < 60; ++kill) {
+        const bool aimed = kill % 3 != 0;
+        const DWORD delayMs =
+            aimed ? DWORD(random() % (savingMs + 2)) : DWORD(random() % (savedAfterMs + 20));
+        SCOPED_TRACE("kill " + std::to_string(kill) +
+                     (aimed ? " after the temporary appeared" : " after start") + ", " +
+                     std::to_string(delayMs) + " ms");
+        DeleteFileW(temporary.c_str());
+        StartedProcess service = fixture.StartService();
+        if (aimed) {
+            const ULONGLONG bound = GetTickCount64() + kStartBoundMs;
+            while (!Exists(temporary) && GetTickCount64() < bound)
+                Sleep(1);
+        }
+        Sleep(delayMs);
+        service.Kill();
+        caughtSaving += Exists(temporary);
+        engine::Catalog left;
+        if (left.Load(Utf8(fixture.IndexFile()), nullptr)) EXPECT_EQ(left.Size(), entries);
+        // What this start itself loaded, as its log says.
+        for (const LogLine& line : LinesOfStart(ReadLogLines(fixture.LogFile()), service.Id())) {
+            if (line.text.starts_with("index file loaded: ")) {
+                ++loads;
+                EXPECT_TRUE(
+                    line.text.starts_with("index file loaded: " + std::to_string(entries) + " entries"))
+                    << line.text;
+            }
+        }
+    }
+    std::printf(
+        "a save %u ms, done %llu ms after the start; %d of 60 kills caught it half written; %d starts "
+        "loaded the index\n",
+        savingMs, savedAfterMs, caughtSaving, loads);
+    StartedProcess service = fixture.StartService();
+    EXPECT_TRUE(WaitUntil([&] { return CountThroughLibrary(L"bulk-") == walked; }, kStartBoundMs));
 }
 
 TEST(SearchServiceIndexFile, KillAtAnyInstantLeavesALoadableFile) {

@@ -6,6 +6,8 @@
 #include "search_core.h"
 #include "session_pipe.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -51,6 +53,28 @@ std::vector<TreeEntry> TreeEntries() {
     };
     for (int i = 0; i < 150; ++i)
         entries.push_back({L"many\\item-" + std::to_wstring(1000 + i) + L".dat", false, true});
+    // Names Windows allows but programs trip over. Trailing dots and spaces
+    // are only reachable through "\\?\" paths; '"' is no legal name at all.
+    // Unpaired surrogates are legal too, but Wine cannot store them in its
+    // UTF-8 Unix names: service_test gives them to the service in a path list.
+    const std::wstring oddNames[] = {
+        L"two  spaces and 100% %TEMP%.odd",
+        L"it's.odd",
+        L"\x200F"
+        L"right-to-left mark.odd",
+        L"override \x202E"
+        L"ddo.exe",
+        L"trailing dot.",
+        L"trailing space ",
+        L"q",
+        L"semi;colon#hash.odd",
+        L"#.odd",
+    };
+    entries.push_back({L"odd", true, true});
+    for (const std::wstring& name : oddNames)
+        entries.push_back({L"odd\\" + name, false, true});
+    entries.push_back({L"odd\\folder. ", true, true});
+    entries.push_back({L"odd\\folder. \\inside odd folder.odd", false, true});
     std::wstring deep = L"deep";
     entries.push_back({deep, true, true});
     for (int level = 1; level <= 5; ++level) {
@@ -80,6 +104,11 @@ void FillReference(engine::Catalog& catalog, const std::wstring& root,
 
 } // namespace
 
+void PrintTo(const ResultRow& row, std::ostream* out) {
+    *out << ::testing::PrintToString(row.folder) << " / " << ::testing::PrintToString(row.name)
+         << (row.isFolder ? " (folder)" : "");
+}
+
 void WriteServiceSettings(const std::wstring& serviceFolder, const std::string& text) {
     const std::wstring path = serviceFolder + L"\\NuvFileSearch.ini";
     std::ofstream out(std::filesystem::path(path), std::ios::binary);
@@ -96,9 +125,22 @@ ServiceFixture::ServiceFixture()
     CreateEntry(serviceFolder_, true);
     const std::vector<TreeEntry> entries = TreeEntries();
     for (const TreeEntry& entry : entries)
-        CreateEntry(root_ + L"\\" + entry.relative, entry.isFolder);
+        // Every odd name must exist for real, or the comparisons prove nothing.
+        if (!CreateEntry(root_ + L"\\" + entry.relative, entry.isFolder))
+            ADD_FAILURE() << "cannot create " << ::testing::PrintToString(entry.relative);
     FillReference(reference_, root_, entries);
-    WriteServiceSettings(serviceFolder_, "[index]\r\nroots=" + Utf8(root_) + "\r\nexclude=node_modules;" +
+    WriteSettings({});
+}
+
+void ServiceFixture::AddRoots(const std::vector<std::wstring>& roots) const {
+    WriteSettings(roots);
+}
+
+void ServiceFixture::WriteSettings(const std::vector<std::wstring>& extraRoots) const {
+    std::string roots = Utf8(root_);
+    for (const std::wstring& root : extraRoots)
+        roots += ";" + Utf8(root);
+    WriteServiceSettings(serviceFolder_, "[index]\r\nroots=" + roots + "\r\nexclude=node_modules;" +
                                              Utf8(root_) + "\\vendor\r\nindex=" + Utf8(indexFile_) + "\r\n");
 }
 
@@ -169,6 +211,18 @@ bool CreateEntry(const std::wstring& path, bool isFolder) {
     if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);
     return true;
+}
+
+std::size_t MakeBulkTree(const std::wstring& root, int folders, int filesEach) {
+    std::size_t entries = 0;
+    CreateEntry(root, true);
+    for (int f = 0; f < folders; ++f) {
+        const std::wstring folder = root + L"\\bulk-folder-" + std::to_wstring(f);
+        entries += CreateEntry(folder, true);
+        for (int i = 0; i < filesEach; ++i)
+            entries += CreateEntry(folder + L"\\bulk-file-" + std::to_wstring(i) + L".dat", false);
+    }
+    return entries;
 }
 
 } // namespace nuv::test_support

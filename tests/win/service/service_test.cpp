@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <cstdio>
 #include <thread>
@@ -75,6 +78,48 @@ TEST(SearchService, RowStringsStayValidTogetherUntilTheNextQuery) {
         EXPECT_EQ(std::wstring(held[i].first) + L"\\" + held[i].second,
                   expected[i].folder + L"\\" + expected[i].name)
             << i;
+    }
+}
+
+// Names with spaces, '%', quotes, lone surrogates, right-to-left marks,
+// trailing dots and spaces: a query finds each, and its row reads back unit
+// for unit as the disk holds it.
+TEST(SearchService, OddNamesAreFoundAndReadBackExactly) {
+    ServiceFixture fixture;
+    StartedProcess service = fixture.StartReadyService();
+    const std::vector<ResultRow> oddRows = QueryCatalog(fixture.Reference(), L"odd\\");
+    ASSERT_GE(oddRows.size(), 10u);
+    for (const ResultRow& row : oddRows) {
+        const std::wstring query = L"\"" + row.name + L"\"";
+        SCOPED_TRACE(::testing::PrintToString(row.name));
+        const std::vector<ResultRow> found = QueryThroughLibrary(query);
+        EXPECT_NE(std::find(found.begin(), found.end(), row), found.end());
+        EXPECT_EQ(found, QueryCatalog(fixture.Reference(), query));
+        const std::wstring path = L"\\\\?\\" + row.folder + L"\\" + row.name;
+        EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+// Windows names may hold unpaired surrogates, which no UTF-8 can carry: they
+// must cross the pipe and come out of the client as the same UTF-16 units.
+// Wine cannot make such files, so the service reads them from a path list.
+TEST(SearchService, LoneSurrogatesReadBackAsTheSameUnits) {
+    ServiceFixture fixture;
+    const std::vector<ResultRow> rows = {
+        {L"high \xD800 alone.odd", L"C:\\lone", false},
+        {L"low \xDC00 alone.odd", L"C:\\lone", false},
+        {L"\xDBFF", L"C:\\lone\\end \xDFFF", false},
+    };
+    std::string list;
+    for (const ResultRow& row : rows)
+        list += Utf8(row.folder + L"\\" + row.name) + "\r\n";
+    const std::wstring listFile = fixture.Scratch() + L"\\surrogates.txt";
+    std::ofstream(std::filesystem::path(listFile), std::ios::binary) << list;
+    StartedProcess service = fixture.StartService(L"-pathlist \"" + listFile + L"\"");
+    ASSERT_TRUE(WaitUntil([] { return CountThroughLibrary(L"lone") > 0; }, kStartBoundMs));
+    for (const ResultRow& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.name));
+        EXPECT_EQ(QueryThroughLibrary(L"\"" + row.name + L"\""), std::vector<ResultRow>{row});
     }
 }
 

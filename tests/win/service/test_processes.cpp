@@ -15,8 +15,6 @@ std::wstring FolderOfThisProgram() {
     return text.substr(0, text.rfind(L'\\'));
 }
 
-namespace {
-
 // std::filesystem gives up on paths past 260 characters here; the tests make such paths.
 void RemoveTree(const std::wstring& path) {
     const std::wstring longPath = L"\\\\?\\" + path;
@@ -40,8 +38,6 @@ void RemoveTree(const std::wstring& path) {
     }
     RemoveDirectoryW(longPath.c_str());
 }
-
-} // namespace
 
 ScratchFolder::ScratchFolder() {
     static std::atomic<int> counter{0};

@@ -10,6 +10,9 @@ namespace nuv::test_support {
 
 std::wstring FolderOfThisProgram();
 
+// Removes a folder with everything in it; paths of any length.
+void RemoveTree(const std::wstring& path);
+
 // A fresh folder under the temporary folder, removed with its content.
 class ScratchFolder {
 public:

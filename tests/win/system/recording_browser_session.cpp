@@ -122,6 +122,13 @@ ScopedDefaultValue::~ScopedDefaultValue() {
         ::RegDeleteValueW(key.Get(), nullptr);
 }
 
+RecordingFileType::RecordingFileType()
+    : m_extension(HKEY_CLASSES_ROOT, {L".nuvrec"}, L"nuvrec.test"),
+      m_command(HKEY_CLASSES_ROOT,
+                {L"nuvrec.test", L"nuvrec.test\\shell", L"nuvrec.test\\shell\\open",
+                 L"nuvrec.test\\shell\\open\\command"},
+                L"\"" + RecordingBrowserPath() + L"\" \"%1\"") {}
+
 ScopedHttpOpenCommand::ScopedHttpOpenCommand(const std::wstring& command)
     : m_userCommand(HKEY_CURRENT_USER, HttpCommandKeys(L"Software\\Classes"), command) {
     const std::wstring merged = HttpCommandKeys(L"").back();
@@ -142,6 +149,10 @@ BrowserRecording::BrowserRecording() {
 
 BrowserRecording::~BrowserRecording() {
     ::SetEnvironmentVariableW(kRecordingVariable, nullptr);
+    ::DeleteFileW(m_path.c_str());
+}
+
+void BrowserRecording::Forget() const {
     ::DeleteFileW(m_path.c_str());
 }
 

@@ -35,6 +35,19 @@ private:
     bool m_set = false;
 };
 
+// A file type whose open command is the recording browser, for as long as it
+// lives: opening a ".nuvrec" file reaches a program that records its
+// arguments. Wine 8 reads file types from HKEY_CLASSES_ROOT only.
+class RecordingFileType {
+public:
+    RecordingFileType();
+    bool IsSet() const { return m_extension.IsSet() && m_command.IsSet(); }
+
+private:
+    ScopedDefaultValue m_extension;
+    ScopedDefaultValue m_command;
+};
+
 // Registers a command as the "http" protocol's open command for as long as it
 // lives. It goes in as the current user's (HKEY_CURRENT_USER\Software\Classes,
 // which wins in the HKEY_CLASSES_ROOT view on Windows). Wine 8 does not merge
@@ -73,6 +86,8 @@ public:
     // The browser starts on its own time after ShellExecuteW returns: waits,
     // up to timeoutMs, for the first complete record.
     std::optional<BrowserStart> WaitForStart(DWORD timeoutMs = 10000) const;
+    // Drops what was recorded so far: the next start is the first again.
+    void Forget() const;
     const std::wstring& Path() const { return m_path; }
 
 private:

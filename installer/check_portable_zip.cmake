@@ -1,0 +1,25 @@
+# cmake -DZIP=... -DBIN=... -DWORK=... -P check_portable_zip.cmake
+# The portable zip holds exactly the product's files, in one nuvSokra folder,
+# each the same as the build's own.
+set(expected orvelSokra.exe NuvFileSearch.dat NuvSearch.dll ShareHtml/Sokra.html)
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "could not unpack ${ZIP}")
+endif()
+file(GLOB_RECURSE unpacked RELATIVE ${WORK} ${WORK}/*)
+list(TRANSFORM expected PREPEND nuvSokra/ OUTPUT_VARIABLE expected_paths)
+list(SORT unpacked)
+list(SORT expected_paths)
+if(NOT unpacked STREQUAL expected_paths)
+  message(FATAL_ERROR "the zip holds\n  ${unpacked}\ninstead of\n  ${expected_paths}")
+endif()
+foreach(file ${expected})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/nuvSokra/${file} ${BIN}/${file}
+    RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "${file} in the zip is not the build's")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
