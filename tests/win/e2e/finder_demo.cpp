@@ -3,12 +3,16 @@
 // the bar's magnifier, types a word, and saves screenshots of the bar, of the
 // open field with its popup, and of the popup alone. Prints what it saw: the
 // count line and the first rows exactly as the finder's own list shows them.
+// Then it right-clicks the bar, saves the menu, closes it with Escape, picks
+// "关于" in it with a click and saves the About window before its cross
+// closes it again.
 //
 //   finder-demo.exe [WORD] [SCREENSHOT_FOLDER]
 //
 // WORD defaults to "readme", the folder to "finder-shots" in the current
 // folder (a Unix path is taken as Wine shows it). Exit status 0 when every
 // step was seen to happen.
+#include "bar_menu.h"
 #include "finder_session.h"
 #include "remote_list_view.h"
 
@@ -18,6 +22,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -26,6 +31,7 @@ constexpr int kResultsListId = 1002;
 constexpr int kCountLineId = 1006;
 constexpr int kQuotedTextId = 1009;
 constexpr int kRowsShown = 5;
+constexpr int kAboutCloseId = 1138;
 
 void Report(const char* what, bool ok) {
     std::printf("%-44s %s\n", what, ok ? "ok" : "FAILED");
@@ -83,6 +89,65 @@ void ReportPopup(HWND popup) {
         std::printf("  %-32s %s\n", Utf8(list.Text(i, 0)).c_str(), Utf8(list.Text(i, 1)).c_str());
 }
 
+// Prints which of the menu's items the screen shows; true when all do.
+bool ReportMenu(const std::vector<ShownItem>& items) {
+    bool all = true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool shown = items[i].text.has_value();
+        std::printf("  menu item %s: %s\n", Utf8(kBarMenuTexts[i]).c_str(), shown ? "shown" : "NOT SHOWN");
+        all = all && shown;
+    }
+    return all;
+}
+
+// Right-clicks the bar, saves the menu and closes it with Escape; opens it
+// again and clicks "关于", saves the About window and closes it with its
+// cross. True when every step was seen to happen.
+bool ShowMenuAndAbout(HWND bar, const std::wstring& shots) {
+    HWND menu = OpenBarMenu(bar);
+    Report("bar menu shown by a right click", menu != nullptr);
+    if (!menu) return false;
+    const RECT menuRect = WindowRect(menu);
+    const bool itemsShown = ReportMenu(ShownBarMenuItems(menu));
+    Report("menu shows its four items", itemsShown);
+    Report("screenshot menu.png",
+           SaveScreenshot(OnScreen(Around(Union(menuRect, WindowRect(bar)), 20)), shots + L"\\menu.png"));
+    PressKey(VK_ESCAPE);
+    const bool menuClosed = WaitFor([] { return VisibleMenu() == nullptr; });
+    Report("menu closed by Escape", menuClosed);
+    if (!menuClosed) return false;
+
+    menu = OpenBarMenu(bar);
+    const std::optional<ShownMenuText> aboutItem =
+        menu ? ShownBarMenuItems(menu)[kAboutItem].text : std::nullopt;
+    Report("menu shown again, its About item found", aboutItem.has_value());
+    if (!aboutItem) {
+        PressKey(VK_ESCAPE);
+        return false;
+    }
+    const RECT shownMenu = WindowRect(menu);
+    ClickAt(shownMenu.left + aboutItem->left + 8, shownMenu.top + (aboutItem->top + aboutItem->bottom) / 2);
+    HWND about = nullptr;
+    const bool aboutShown = WaitFor([&] {
+        for (HWND window : AboutWindowsOf(bar))
+            if (IsWindowVisible(window)) about = window;
+        return about != nullptr;
+    });
+    Report("About window shown by a click on the item", aboutShown);
+    if (!aboutShown) return false;
+    HWND cross = GetDlgItem(about, kAboutCloseId);
+    WaitUntilPainted({about, cross});
+    const RECT aboutRect = WindowRect(about);
+    std::printf("About window at (%ld, %ld), %ld x %ld\n", aboutRect.left, aboutRect.top,
+                aboutRect.right - aboutRect.left, aboutRect.bottom - aboutRect.top);
+    Report("screenshot about.png", SaveScreenshot(OnScreen(aboutRect), shots + L"\\about.png"));
+    const RECT crossRect = WindowRect(cross);
+    ClickAt((crossRect.left + crossRect.right) / 2, (crossRect.top + crossRect.bottom) / 2);
+    const bool aboutClosed = WaitFor([&] { return !IsWindowVisible(about); });
+    Report("About window closed by its cross", aboutClosed);
+    return itemsShown && aboutClosed;
+}
+
 int Run(const std::wstring& word, const std::wstring& shots) {
     const std::wstring bin = BuildBinFolder();
     FinderProcess finder;
@@ -132,7 +197,8 @@ int Run(const std::wstring& word, const std::wstring& shots) {
            SaveScreenshot(OnScreen(Around(everything, 20)), shots + L"\\open-field.png"));
     const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     Report("screenshot screen.png", SaveScreenshot(screen, shots + L"\\screen.png"));
-    return typed && popupShown && focused && answered ? 0 : 1;
+    const bool menuAndAbout = ShowMenuAndAbout(bar, shots);
+    return typed && popupShown && focused && answered && menuAndAbout ? 0 : 1;
 }
 
 } // namespace
