@@ -197,7 +197,12 @@ int Run(const std::wstring& word, const std::wstring& shots) {
            SaveScreenshot(OnScreen(Around(everything, 20)), shots + L"\\open-field.png"));
     const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     Report("screenshot screen.png", SaveScreenshot(screen, shots + L"\\screen.png"));
-    const bool menuAndAbout = ShowMenuAndAbout(bar, shots);
+    // The field is owned by the bar: under Wine the bar's activation by the
+    // right click can land after the menu shows and lift the open field over
+    // it. Closed first, the menu shows whole.
+    const bool closed = CloseFieldByItsArrow(finder);
+    Report("field closed by its arrow", closed);
+    const bool menuAndAbout = closed && ShowMenuAndAbout(bar, shots);
     return typed && popupShown && focused && answered && menuAndAbout ? 0 : 1;
 }
 

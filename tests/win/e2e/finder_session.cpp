@@ -299,6 +299,14 @@ bool OpenFieldFromOutside(const FinderProcess& finder) {
            WaitFor([&] { return FocusOf(bar) == finder.FieldEdit(); });
 }
 
+bool CloseFieldByItsArrow(const FinderProcess& finder) {
+    // The arrow, in field pixels, right of the text box.
+    constexpr POINT kCloseArrow{172, 15};
+    const RECT field = WindowRect(finder.Field());
+    ClickAt(field.left + kCloseArrow.x, field.top + kCloseArrow.y);
+    return WaitFor([&] { return !IsWindowVisible(finder.Field()); });
+}
+
 bool WaitUntilPainted(const std::vector<HWND>& windows, DWORD timeoutMs) {
     return !windows.empty() && WaitFor(
                                    [&] {

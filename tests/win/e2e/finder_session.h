@@ -76,6 +76,8 @@ void EndSearchCoreProcesses();
 // the foreground window, so that typed keys reach its text box; false when
 // the field did not open or the box never got the focus.
 bool OpenFieldFromOutside(const FinderProcess& finder);
+// Clicks the open field's close arrow and waits until the field is hidden.
+bool CloseFieldByItsArrow(const FinderProcess& finder);
 
 std::string Utf8(const std::wstring& text);
 

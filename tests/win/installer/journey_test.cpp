@@ -26,8 +26,6 @@ constexpr int kLearnMoreId = 1004;
 // The magnifier's middle and a spot of the bar's body, in bar pixels.
 constexpr POINT kMagnifier{96, 18};
 constexpr POINT kBarBody{40, 15};
-// The field's close arrow, in field pixels.
-constexpr POINT kCloseArrow{172, 15};
 
 RECT Rect(int left, int top, int width, int height) {
     return RECT{left, top, left + width, top + height};
@@ -308,9 +306,7 @@ TEST_F(JourneyTest, NewUserInstallsSearchesOpensMovesSwitchesExitsAndUninstalls)
 
     if (!Step("08-close-arrow", [&] {
             Query(kJourneyWord);
-            const RECT field = WindowRect(finder.Field());
-            ClickAt(field.left + kCloseArrow.x, field.top + kCloseArrow.y);
-            ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(finder.Field()); })) << "the field stayed";
+            ASSERT_TRUE(CloseFieldByItsArrow(finder)) << "the field stayed";
             EXPECT_FALSE(IsWindowVisible(finder.Popup()));
             EXPECT_EQ(WindowText(finder.FieldEdit()), L"");
             Keep({Bar()}, 200);
@@ -370,9 +366,7 @@ TEST_F(JourneyTest, NewUserInstallsSearchesOpensMovesSwitchesExitsAndUninstalls)
         return;
 
     if (!Step("13-second-start", [&] {
-            const RECT field = WindowRect(finder.Field());
-            ClickAt(field.left + kCloseArrow.x, field.top + kCloseArrow.y);
-            ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(finder.Field()); }));
+            ASSERT_TRUE(CloseFieldByItsArrow(finder));
             const RECT barBefore = WindowRect(Bar());
             const std::vector<DWORD> before = ProcessesRunningFrom(folder);
             FinderProcess second;
