@@ -528,19 +528,20 @@ std::shared_ptr<const BaseIndex> BaseIndex::Build(RawTree&& raw, std::string* er
     return index;
 }
 
-// Each table reads every name once and neither needs the other: on a large index they take
-// both cores.
+// Each table reads every name once and none needs another: on a large index the Han names and
+// the grams take a core each, and the letters, which share their work out, come after.
 void BaseIndex::DeriveTables() {
     constexpr std::size_t kWorthASecondThread = 1 << 16;
     const auto han = [&] { hanNames_ = HanNames::Of(a_.folded, a_.foldedStarts); };
     if (Size() < kWorthASecondThread) {
         han();
         grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
-        return;
+    } else {
+        std::thread second(han);
+        grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
+        second.join();
     }
-    std::thread second(han);
-    grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
-    second.join();
+    letters_ = NameLetters::Of(a_.folded, a_.foldedStarts);
 }
 
 std::pair<const std::uint32_t*, const std::uint32_t*> BaseIndex::Children(std::uint32_t parent) const {

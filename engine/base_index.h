@@ -10,6 +10,7 @@
 #include "engine/bit_count.h"
 #include "engine/han_names.h"
 #include "engine/name_grams.h"
+#include "engine/name_letters.h"
 #include "engine/raw_tree.h"
 
 namespace nuv::engine {
@@ -83,6 +84,8 @@ public:
     // What byte pairs and triples the folded names hold, so a scan for a needle they cannot hold
     // is skipped.
     const NameGrams& FoldedGrams() const { return grams_; }
+    // Which folded names hold each ASCII letter and digit, for needles of one such byte.
+    const NameLetters& FoldedLetters() const { return letters_; }
     // The entries whose names hold Han characters, for the pinyin pass.
     const HanNames& Han() const { return hanNames_; }
     // Everything at once, for the index file.
@@ -105,6 +108,7 @@ private:
     // Derived from a_.folded, not stored in the index file: working them out is cheap beside
     // the checks a load makes anyway.
     NameGrams grams_;
+    NameLetters letters_;
     HanNames hanNames_;
     void DeriveTables();
     // Whatever a_ points into: the vectors of a build, or the bytes of a loaded file.
