@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <thread>
@@ -79,6 +80,7 @@ private:
     void EmitFolded(BuiltArrays& out) const;
     void EmitNames(BuiltArrays& out) const;
     void EmitParents(BuiltArrays& out);
+    void DropNamesFoldingToThemselves(BuiltArrays& out) const;
     void EmitInResultOrder(BaseIndex& index, BuiltArrays& out);
     void EmitInInputOrder(BaseIndex& index, BuiltArrays& out, std::vector<std::uint32_t>&& starts,
                           std::vector<std::uint32_t>&& children);
@@ -388,6 +390,25 @@ void BaseIndexBuilder::EmitParents(BuiltArrays& out) {
     out.foldersBefore.push_back(folders);
 }
 
+// Keeps, in place, only the names that folding changes: the others are read from the folded
+// names (BaseIndexArrays::names), so each name is held once.
+void BaseIndexBuilder::DropNamesFoldingToThemselves(BuiltArrays& out) const {
+    std::uint32_t kept = 0;
+    for (std::size_t i = 0; i < entryCount_; ++i) {
+        const std::uint32_t start = out.nameStarts[i], end = out.nameStarts[i + 1];
+        const std::string_view name(out.names.data() + start, end - start);
+        const std::string_view folded(out.folded.data() + out.foldedStarts[i],
+                                      out.foldedStarts[i + 1] - out.foldedStarts[i] - 1);
+        out.nameStarts[i] = kept;
+        if (name == folded) continue;
+        std::memmove(out.names.data() + kept, name.data(), name.size());
+        kept += end - start;
+    }
+    out.nameStarts[entryCount_] = kept;
+    out.names.resize(kept);
+    out.names.shrink_to_fit();
+}
+
 // Every part gathers entries scattered over the raw arrays, so each waits on memory far more
 // than it computes; on two threads the waits overlap. The names go alone: they are as much
 // work as the folded names and the parents together.
@@ -396,6 +417,7 @@ void BaseIndexBuilder::EmitInResultOrder(BaseIndex& index, BuiltArrays& out) {
     EmitFolded(out);
     EmitParents(out);
     names.join();
+    DropNamesFoldingToThemselves(out);
     index.a_ = out.Views(); // the folder numbering below reads the arrays through the index
     EmitChildren(index, out);
     EmitVolumes(index);
@@ -411,14 +433,15 @@ void BaseIndexBuilder::EmitInInputOrder(BaseIndex& index, BuiltArrays& out,
     out.parents = std::move(raw_.parents);
     out.folderBits = std::move(raw_.folderBits);
     out.foldersBefore = foldersBefore_;
-    // A scan may have reserved generously; the index keeps only what it holds.
-    out.names.shrink_to_fit();
+    // A scan may have reserved generously; the index keeps only what it holds (the names once
+    // those that fold to themselves are dropped, below).
     out.nameStarts.shrink_to_fit();
     out.parents.shrink_to_fit();
     out.folderBits.shrink_to_fit();
     out.folded = std::move(folded_);
     if (out.folded.capacity() > out.folded.size() + out.folded.size() / 64) out.folded.shrink_to_fit();
     out.foldedStarts = std::move(foldedStarts_);
+    DropNamesFoldingToThemselves(out);
     out.childrenStarts = std::move(starts);
     out.children = std::move(children);
     index.a_ = out.Views();
