@@ -11,8 +11,9 @@ namespace nuv::engine {
 
 // For each ASCII letter and digit, one bit per name: whether the folded name holds it. The queries
 // that match most names are one letter, or a few single letters ANDed and negated ("!e a"); with
-// these bits their hits are the bits of one word per 64 names, so they cost a thousandth of the
-// names' bytes to read instead of every byte, and so do their count and their first rows.
+// these bits their hits are one word of bits per 64 names, so they read a bit per name and term
+// instead of every byte of every name (some 1/150 of the bytes on an ordinary drive), and so do
+// their count and their first rows. At 10M names, "!e a" drops from about 105 ms to 2.3 ms.
 //
 // The bits are kept by class, one bit per name each: the 26 letters and 10 digits, 36 classes,
 // 4.5 bytes a name. Other bytes (punctuation, non-ASCII text) have no class, and their needles
