@@ -551,20 +551,22 @@ std::shared_ptr<const BaseIndex> BaseIndex::Build(RawTree&& raw, std::string* er
     return index;
 }
 
-// Each table reads every name once and none needs another: on a large index the Han names and
-// the grams take a core each, and the letters, which share their work out, come after.
+// Each table reads every name once and none needs another: on a large index the grams take one
+// core, and the Han names then the letters the other.
 void BaseIndex::DeriveTables() {
     constexpr std::size_t kWorthASecondThread = 1 << 16;
-    const auto han = [&] { hanNames_ = HanNames::Of(a_.folded, a_.foldedStarts); };
+    const auto second = [&] {
+        hanNames_ = HanNames::Of(a_.folded, a_.foldedStarts);
+        letters_ = NameLetters::Of(a_.folded, a_.foldedStarts);
+    };
     if (Size() < kWorthASecondThread) {
-        han();
+        second();
         grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
-    } else {
-        std::thread second(han);
-        grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
-        second.join();
+        return;
     }
-    letters_ = NameLetters::Of(a_.folded, a_.foldedStarts);
+    std::thread thread(second);
+    grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
+    thread.join();
 }
 
 std::pair<const std::uint32_t*, const std::uint32_t*> BaseIndex::Children(std::uint32_t parent) const {

@@ -39,28 +39,32 @@ NameLetters NameLetters::Of(std::string_view packed, ArrayView<std::uint32_t> st
     NameLetters letters;
     const std::size_t names = starts.empty() ? 0 : starts.size() - 1;
     letters.words_ = EntryBitsWords(names);
-    letters.bits_.assign(kClasses * letters.words_, 0);
+    // Left unfilled: each word is written once, by the chunk that owns it, so the fresh pages are
+    // first touched on both cores (on some machines that first touch is most of the cost).
+    letters.bits_.reset(new std::uint64_t[kClasses * letters.words_]);
     // Chunks of whole words, so no two workers write the same word.
     const std::size_t chunks = std::min(ChunkCountFor(names), letters.words_);
     RunChunksInParallel(chunks, [&](std::size_t c, std::size_t) {
         const auto [firstWord, lastWord] = ChunkBounds(letters.words_, chunks, c);
         for (std::size_t w = firstWord; w < lastWord; ++w) {
+            std::uint64_t word[kClasses] = {};
             const std::size_t first = w * 64, last = std::min(first + 64, names);
             for (std::size_t i = first; i < last; ++i) {
                 std::uint64_t classes = 0;
                 for (std::size_t at = starts[i], end = starts[i + 1] - 1; at < end; ++at)
                     classes |= kClassBit[static_cast<unsigned char>(packed[at])];
                 for (; classes != 0; classes &= classes - 1)
-                    letters.bits_[static_cast<std::size_t>(std::countr_zero(classes)) * letters.words_ + w] |=
-                        std::uint64_t{1} << (i - first);
+                    word[std::countr_zero(classes)] |= std::uint64_t{1} << (i - first);
             }
+            for (int k = 0; k < kClasses; ++k)
+                letters.bits_[static_cast<std::size_t>(k) * letters.words_ + w] = word[k];
         }
     });
     return letters;
 }
 
 int NameLetters::ClassOf(char byte) const {
-    return bits_.empty() ? kNoClass : kClassOf[static_cast<unsigned char>(byte)];
+    return bits_ == nullptr ? kNoClass : kClassOf[static_cast<unsigned char>(byte)];
 }
 
 } // namespace nuv::engine

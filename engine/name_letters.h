@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "engine/array_view.h"
 
@@ -32,11 +32,13 @@ public:
     // The class of `byte`, or kNoClass when it has none or the table holds nothing.
     int ClassOf(char byte) const;
     // The class's bits: name i at bit i % 64 of word i / 64.
-    const std::uint64_t* Bits(int letterClass) const { return bits_.data() + letterClass * words_; }
+    const std::uint64_t* Bits(int letterClass) const {
+        return bits_.get() + static_cast<std::size_t>(letterClass) * words_;
+    }
 
 private:
     std::size_t words_ = 0;
-    std::vector<std::uint64_t> bits_; // kClasses runs of words_ words, class by class
+    std::unique_ptr<std::uint64_t[]> bits_; // kClasses runs of words_ words, class by class
 };
 
 } // namespace nuv::engine
