@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <thread>
@@ -79,6 +80,7 @@ private:
     void EmitFolded(BuiltArrays& out) const;
     void EmitNames(BuiltArrays& out) const;
     void EmitParents(BuiltArrays& out);
+    void DropNamesFoldingToThemselves(BuiltArrays& out) const;
     void EmitInResultOrder(BaseIndex& index, BuiltArrays& out);
     void EmitInInputOrder(BaseIndex& index, BuiltArrays& out, std::vector<std::uint32_t>&& starts,
                           std::vector<std::uint32_t>&& children);
@@ -388,6 +390,25 @@ void BaseIndexBuilder::EmitParents(BuiltArrays& out) {
     out.foldersBefore.push_back(folders);
 }
 
+// Keeps, in place, only the names that folding changes: the others are read from the folded
+// names (BaseIndexArrays::names), so each name is held once.
+void BaseIndexBuilder::DropNamesFoldingToThemselves(BuiltArrays& out) const {
+    std::uint32_t kept = 0;
+    for (std::size_t i = 0; i < entryCount_; ++i) {
+        const std::uint32_t start = out.nameStarts[i], end = out.nameStarts[i + 1];
+        const std::string_view name(out.names.data() + start, end - start);
+        const std::string_view folded(out.folded.data() + out.foldedStarts[i],
+                                      out.foldedStarts[i + 1] - out.foldedStarts[i] - 1);
+        out.nameStarts[i] = kept;
+        if (name == folded) continue;
+        std::memmove(out.names.data() + kept, name.data(), name.size());
+        kept += end - start;
+    }
+    out.nameStarts[entryCount_] = kept;
+    out.names.resize(kept);
+    out.names.shrink_to_fit();
+}
+
 // Every part gathers entries scattered over the raw arrays, so each waits on memory far more
 // than it computes; on two threads the waits overlap. The names go alone: they are as much
 // work as the folded names and the parents together.
@@ -396,6 +417,7 @@ void BaseIndexBuilder::EmitInResultOrder(BaseIndex& index, BuiltArrays& out) {
     EmitFolded(out);
     EmitParents(out);
     names.join();
+    DropNamesFoldingToThemselves(out);
     index.a_ = out.Views(); // the folder numbering below reads the arrays through the index
     EmitChildren(index, out);
     EmitVolumes(index);
@@ -411,14 +433,15 @@ void BaseIndexBuilder::EmitInInputOrder(BaseIndex& index, BuiltArrays& out,
     out.parents = std::move(raw_.parents);
     out.folderBits = std::move(raw_.folderBits);
     out.foldersBefore = foldersBefore_;
-    // A scan may have reserved generously; the index keeps only what it holds.
-    out.names.shrink_to_fit();
+    // A scan may have reserved generously; the index keeps only what it holds (the names once
+    // those that fold to themselves are dropped, below).
     out.nameStarts.shrink_to_fit();
     out.parents.shrink_to_fit();
     out.folderBits.shrink_to_fit();
     out.folded = std::move(folded_);
     if (out.folded.capacity() > out.folded.size() + out.folded.size() / 64) out.folded.shrink_to_fit();
     out.foldedStarts = std::move(foldedStarts_);
+    DropNamesFoldingToThemselves(out);
     out.childrenStarts = std::move(starts);
     out.children = std::move(children);
     index.a_ = out.Views();
@@ -528,19 +551,22 @@ std::shared_ptr<const BaseIndex> BaseIndex::Build(RawTree&& raw, std::string* er
     return index;
 }
 
-// Each table reads every name once and neither needs the other: on a large index they take
-// both cores.
+// Each table reads every name once and none needs another: on a large index the grams take one
+// core, and the Han names then the letters the other.
 void BaseIndex::DeriveTables() {
     constexpr std::size_t kWorthASecondThread = 1 << 16;
-    const auto han = [&] { hanNames_ = HanNames::Of(a_.folded, a_.foldedStarts); };
+    const auto second = [&] {
+        hanNames_ = HanNames::Of(a_.folded, a_.foldedStarts);
+        letters_ = NameLetters::Of(a_.folded, a_.foldedStarts);
+    };
     if (Size() < kWorthASecondThread) {
-        han();
+        second();
         grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
         return;
     }
-    std::thread second(han);
+    std::thread thread(second);
     grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
-    second.join();
+    thread.join();
 }
 
 std::pair<const std::uint32_t*, const std::uint32_t*> BaseIndex::Children(std::uint32_t parent) const {

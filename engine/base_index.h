@@ -10,6 +10,7 @@
 #include "engine/bit_count.h"
 #include "engine/han_names.h"
 #include "engine/name_grams.h"
+#include "engine/name_letters.h"
 #include "engine/raw_tree.h"
 
 namespace nuv::engine {
@@ -24,9 +25,12 @@ namespace nuv::engine {
 // Every array of a BaseIndex, viewed: what the index file holds, so that a loaded index uses the
 // file's bytes in place instead of copying or recomputing them.
 struct BaseIndexArrays {
-    std::string_view names;              // every name, packed without separators
-    ArrayView<std::uint32_t> nameStarts; // entry i's name is names[nameStarts[i], nameStarts[i+1])
-    std::string_view folded;             // every case-folded name, each followed by a zero byte
+    // The names that folding changes, packed without separators: entry i's name is
+    // names[nameStarts[i], nameStarts[i+1]) when that is not empty, else its folded name. Most names
+    // fold to themselves (lower case, digits, Han), so each is kept once.
+    std::string_view names;
+    ArrayView<std::uint32_t> nameStarts;
+    std::string_view folded; // every case-folded name, each followed by a zero byte
     ArrayView<std::uint32_t> foldedStarts;
     ArrayView<std::uint32_t> parents;       // an entry index, or kVolumeRef | volume index
     ArrayView<std::uint64_t> folderBits;    // bit i % 64 of word i / 64 marks a folder
@@ -57,7 +61,8 @@ public:
 
     std::size_t Size() const { return a_.parents.size(); }
     std::string_view Name(std::uint32_t i) const {
-        return a_.names.substr(a_.nameStarts[i], a_.nameStarts[i + 1] - a_.nameStarts[i]);
+        const std::uint32_t start = a_.nameStarts[i], end = a_.nameStarts[i + 1];
+        return start == end ? Folded(i) : a_.names.substr(start, end - start);
     }
     std::string_view Folded(std::uint32_t i) const {
         return a_.folded.substr(a_.foldedStarts[i], a_.foldedStarts[i + 1] - a_.foldedStarts[i] - 1);
@@ -83,6 +88,8 @@ public:
     // What byte pairs and triples the folded names hold, so a scan for a needle they cannot hold
     // is skipped.
     const NameGrams& FoldedGrams() const { return grams_; }
+    // Which folded names hold each ASCII letter and digit, for needles of one such byte.
+    const NameLetters& FoldedLetters() const { return letters_; }
     // The entries whose names hold Han characters, for the pinyin pass.
     const HanNames& Han() const { return hanNames_; }
     // Everything at once, for the index file.
@@ -105,6 +112,7 @@ private:
     // Derived from a_.folded, not stored in the index file: working them out is cheap beside
     // the checks a load makes anyway.
     NameGrams grams_;
+    NameLetters letters_;
     HanNames hanNames_;
     void DeriveTables();
     // Whatever a_ points into: the vectors of a build, or the bytes of a loaded file.

@@ -42,8 +42,10 @@ public:
     }
 
 private:
+    // As BaseIndex::Name: an empty span is a name that folds to itself.
     std::string_view Name(std::size_t i) const {
-        return a_.names.substr(a_.nameStarts[i], a_.nameStarts[i + 1] - a_.nameStarts[i]);
+        const std::uint32_t start = a_.nameStarts[i], end = a_.nameStarts[i + 1];
+        return start == end ? Folded(i) : a_.names.substr(start, end - start);
     }
     std::string_view Folded(std::size_t i) const {
         return a_.folded.substr(a_.foldedStarts[i], a_.foldedStarts[i + 1] - a_.foldedStarts[i] - 1);
@@ -113,6 +115,9 @@ private:
             folded.clear();
             AppendFolded(Name(i), folded);
             if (folded != Folded(i)) return "folded names disagree with the names";
+            // A build keeps no name that folds to itself.
+            if (a_.nameStarts[i] != a_.nameStarts[i + 1] && Name(i) == Folded(i))
+                return "a name is kept twice";
         }
         return nullptr;
     }

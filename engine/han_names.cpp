@@ -194,7 +194,8 @@ void HanNames::MarkMatches(const PinyinWord& word, std::string_view packed, Arra
                 // Marked already, most often because the name holds the word itself ("mp3").
                 const std::uint32_t entry = entries_[k];
                 if (IsMarked(marks, entry)) continue;
-                if (word.Matches(packed.substr(starts[entry], starts[entry + 1] - starts[entry] - 1)))
+                if (word.FirstBitDecides() ||
+                    word.Matches(packed.substr(starts[entry], starts[entry + 1] - starts[entry] - 1)))
                     MarkEntry(marks, entry);
             }
         }

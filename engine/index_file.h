@@ -30,8 +30,11 @@ namespace nuv::engine {
 //     reserved     zero up to kHeaderSize; room for later fields
 //   payload: the sections, each padded with zero bytes up to the next aligned offset
 //     volumes             volumeCount times: u32 length, that many bytes of UTF-8
-//     names               every name, UTF-8 (or WTF-8), packed without separators
-//     nameStarts          (entryCount + 1) u32: entry i's name is names[nameStarts[i], nameStarts[i+1])
+//     names               the names that folding changes, UTF-8 (or WTF-8), packed without
+//                         separators
+//     nameStarts          (entryCount + 1) u32: entry i's name is names[nameStarts[i], nameStarts[i+1]),
+//                         or its folded name when that span is empty (version 3; version 2 kept
+//                         every name here)
 //     folded              every case-folded name, each followed by a zero byte
 //     foldedStarts        (entryCount + 1) u32, as nameStarts, each span taking its zero byte
 //     parents             entryCount u32: an entry index, or 0x80000000 | volume index
@@ -46,7 +49,7 @@ namespace nuv::engine {
 // Entries are in result order (see BaseIndex). The loader checks all of it, not only the
 // checksum, before a query reads a byte (BaseIndex::Adopt).
 inline constexpr char kMagic[8] = {'N', 'U', 'V', 'I', 'N', 'D', 'E', 'X'};
-inline constexpr std::uint32_t kVersion = 2;
+inline constexpr std::uint32_t kVersion = 3;
 inline constexpr std::uint32_t kHeaderSize = 256;
 // A cache line: every array starts aligned for its integers, whatever their size.
 inline constexpr std::uint64_t kSectionAlignment = 64;

@@ -39,6 +39,10 @@ std::vector<std::uint32_t> FindAllEntriesContaining(const BaseIndex& base, const
 void MarkEntriesContaining(const BaseIndex& base, const NameNeedle& needle, std::uint32_t first,
                            std::uint32_t last, EntryBits& marks);
 
+// Whether marking the needle's hits reads only the base's letter bits, a word per 64 entries: a
+// needle of one unpinned ASCII letter or digit.
+bool HitsAreLetterBits(const BaseIndex& base, const NameNeedle& needle);
+
 // The folders (entry indices, ascending) whose folded name holds the needle where it is pinned,
 // both cores sharing the scan.
 std::vector<std::uint32_t> FindFoldersContaining(const BaseIndex& base, const NameNeedle& needle);

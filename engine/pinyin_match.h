@@ -30,6 +30,9 @@ public:
     // as PairHashBit bits.
     const std::vector<std::uint16_t>& Pairs() const { return pairs_; }
     std::uint64_t PairBits() const { return pairBits_; }
+    // A word of one letter spells a name exactly when one of the name's characters can start with
+    // it: the check of FirstBit decides, and the name need not be read.
+    bool FirstBitDecides() const { return word_.size() == 1; }
 
 private:
     // The word positions holding an ASCII character, one bit each.

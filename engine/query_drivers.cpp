@@ -205,6 +205,10 @@ Drivers ChooseDrivers(const Query& query) {
         (folders ? drivers.foldersOnly : drivers.filesOnly) = true;
         drivers.byKind |= OnlyGroup(g);
     }
+    for (std::size_t g = 0; g < query.groups.size(); ++g)
+        if (auto markable = NameDriver(query.groups[g], g);
+            markable && markable->proven && !(drivers.names && drivers.names->group == g))
+            drivers.alsoMarkable.push_back(std::move(*markable));
     if (drivers.foldersOnly && drivers.filesOnly) drivers.matchesNothing = true;
     if (drivers.paths && pathsWeak && drivers.names) drivers.paths.reset();
     if (drivers.paths && drivers.names && drivers.paths->group == drivers.names->group &&

@@ -51,6 +51,9 @@ struct Drivers {
     // find are the ones the group leaves out, so a scan with no other driver can drop those
     // instead of asking every entry.
     std::vector<Driver> excluded;
+    // Every other group of plain needles that their hits alone decide ("a e": the group "e"
+    // beside the driver "a"), for the scan to AND in where marking those hits is cheap.
+    std::vector<Driver> alsoMarkable;
 };
 
 // The best group of each kind. A path group wins unless its texts would start the walk from

@@ -140,14 +140,23 @@ struct ScanPlan {
     const std::uint64_t* folderBits = nullptr;
     bool foldersOnly = false;
     std::vector<Driver> excluded; // groups met by all but their needles' hits (Drivers::excluded)
+    std::vector<Driver> required; // groups met by exactly their needles' hits, cheap to mark
 };
+
+// Whether a driver's hits are letter bits alone: ANDing them into the marks, or taking them out,
+// costs a word operation per 64 entries, far less than asking each candidate.
+bool HitsAreCheap(const BaseIndex& base, const Driver& driver) {
+    return std::all_of(driver.needles.begin(), driver.needles.end(),
+                       [&](const NameNeedle& needle) { return HitsAreLetterBits(base, needle); });
+}
 
 // A worker's state for a scan: its item matcher, and the path checks of a climb.
 class ScanWorker {
 public:
     ScanWorker(const Snapshot& snapshot, const Query& query, const ScanPlan& plan)
         : matcher(snapshot, query),
-          excludedHits(plan.excluded.empty() ? 0 : EntryBitsWords(snapshot.Base().Size())) {
+          needleHits(
+              plan.excluded.empty() && plan.required.empty() ? 0 : EntryBitsWords(snapshot.Base().Size())) {
         if (plan.climb)
             for (const PathText& path : plan.climb->paths)
                 climbs_.emplace_back(snapshot.Base(), path.text, path.fromVolume);
@@ -158,7 +167,7 @@ public:
     }
 
     ItemMatcher matcher;
-    EntryBits excludedHits; // the hits of an excluded group's needles, for the chunk at hand
+    EntryBits needleHits; // the hits of an excluded or required group's needles, for the chunk at hand
 
 private:
     std::vector<PathAllowance> climbs_;
@@ -226,9 +235,14 @@ std::size_t KeepMatchingCandidates(const Snapshot& snapshot, const ScanPlan& pla
                                    std::uint32_t first, std::uint32_t last, EntryBits& marks) {
     const std::size_t firstWord = first / 64, endWord = EntryBitsWords(last);
     for (const Driver& excluded : plan.excluded) {
-        MarkNeedleHits(snapshot.Base(), excluded.needles, first, last, worker.excludedHits);
+        MarkNeedleHits(snapshot.Base(), excluded.needles, first, last, worker.needleHits);
         for (std::size_t w = firstWord; w < endWord; ++w)
-            marks[w] &= ~worker.excludedHits[w];
+            marks[w] &= ~worker.needleHits[w];
+    }
+    for (const Driver& required : plan.required) {
+        MarkNeedleHits(snapshot.Base(), required.needles, first, last, worker.needleHits);
+        for (std::size_t w = firstWord; w < endWord; ++w)
+            marks[w] &= worker.needleHits[w];
     }
     if (plan.allowed)
         for (std::size_t w = firstWord; w < endWord; ++w)
@@ -329,11 +343,18 @@ ResultSet ScanBase(const Snapshot& snapshot, const Query& query, ResultSet spent
         plan.proven |= drivers.byKind;
     }
     // With no driver every entry is a candidate: a scan of the excluded needles beats asking each.
-    if (!drivers.names && !drivers.paths) {
-        for (const Driver& excluded : drivers.excluded)
+    // Beside a driver, only excluded or required letters do, whose hits are read a word at a time.
+    const bool everyEntry = !drivers.names && !drivers.paths;
+    for (Driver& excluded : drivers.excluded)
+        if (everyEntry || HitsAreCheap(base, excluded)) {
             plan.proven |= excluded.proven;
-        plan.excluded = std::move(drivers.excluded);
-    }
+            plan.excluded.push_back(std::move(excluded));
+        }
+    for (Driver& required : drivers.alsoMarkable)
+        if (HitsAreCheap(base, required)) {
+            plan.proven |= required.proven;
+            plan.required.push_back(std::move(required));
+        }
     plan.provesAll = ProvesAll(query, plan.proven);
     EntryBits marks = spent.TakeMarks();
     // Every word is written by its chunk, so a spent buffer of the right size needs no clearing.

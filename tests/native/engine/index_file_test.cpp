@@ -170,15 +170,17 @@ struct EditableArrays {
 // Files whose checksum is right but whose arrays are not what a build makes: written by a broken
 // or hostile program. Each is refused before a query can read through it.
 TEST_F(IndexFile, RejectsWellFormedFilesWithBrokenStructure) {
-    // C:\a\ and C:\a\b\ (folders), C:\a\b\file; index order: a, b, file.
+    // C:\a\ and C:\a\B\ (folders), C:\a\B\File; index order: a, B, File. Only the names that
+    // folding changes are kept: "BFile", where "a" is an empty span.
     RawTree tree;
     const std::uint32_t a = tree.Add(tree.AddVolume("C:"), "a", true);
-    tree.Add(tree.Add(a, "b", true), "file", false);
+    tree.Add(tree.Add(a, "B", true), "File", false);
     std::string error;
     const auto index = BaseIndex::Build(std::move(tree), &error);
     ASSERT_TRUE(index) << error;
     const EditableArrays good(*index);
     ASSERT_EQ(good.parents, (std::vector<std::uint32_t>{kVolumeRef, 0, 1}));
+    ASSERT_EQ(good.names, "BFile");
 
     const std::vector<std::pair<std::string, std::function<void(EditableArrays&)>>> broken = {
         {"parent out of range", [](EditableArrays& e) { e.parents[2] = 7; }},
@@ -191,10 +193,11 @@ TEST_F(IndexFile, RejectsWellFormedFilesWithBrokenStructure) {
              e.children = {1, 0, 2};
              e.childrenStarts = {0, 1, 3, 3};
          }},
-        {"names run backwards", [](EditableArrays& e) { e.nameStarts[2] = 0; }},
+        {"names run backwards", [](EditableArrays& e) { e.nameStarts[1] = 3; }},
+        {"a name kept that folds to itself", [](EditableArrays& e) { e.names[0] = 'b'; }},
         {"names past the end", [](EditableArrays& e) { e.nameStarts[3] = 400; }},
         {"a name table too short", [](EditableArrays& e) { e.nameStarts.pop_back(); }},
-        {"folded name is not its name folded", [](EditableArrays& e) { e.folded[0] = 'x'; }},
+        {"folded name is not its name folded", [](EditableArrays& e) { e.folded[2] = 'x'; }},
         {"folded name without its zero byte", [](EditableArrays& e) { e.folded[1] = 'b'; }},
         {"folded names past the end", [](EditableArrays& e) { e.foldedStarts[3] = 400; }},
         {"folder flag past the last entry",
@@ -207,7 +210,6 @@ TEST_F(IndexFile, RejectsWellFormedFilesWithBrokenStructure) {
         {"children past the end", [](EditableArrays& e) { e.childrenStarts[3] = 9; }},
         {"entries out of order",
          [](EditableArrays& e) { // "a" renamed "c": every table agrees, but it sorts last
-             e.names[0] = 'c';
              e.folded[0] = 'c';
              e.folderFolded[0] = 'c';
          }},
@@ -224,7 +226,7 @@ TEST_F(IndexFile, RejectsWellFormedFilesWithBrokenStructure) {
     }
     ASSERT_TRUE(ReplaceFileAtomically(file, good.Encode(), nullptr));
     EXPECT_TRUE(catalog.Load(file, &error)) << error;
-    EXPECT_EQ(Query(catalog, ""), (std::vector<std::string>{"C:\\a\\", "C:\\a\\b\\", "C:\\a\\b\\file"}));
+    EXPECT_EQ(Query(catalog, ""), (std::vector<std::string>{"C:\\a\\", "C:\\a\\B\\", "C:\\a\\B\\File"}));
 }
 
 // A large file is checksummed, and the folding of its names checked, beside the other checks, on

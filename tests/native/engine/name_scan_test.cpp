@@ -72,6 +72,44 @@ TEST(NameScan, FindsExactlyTheNamesHoldingTheNeedleWherePinnedInAnyRange) {
                 }
 }
 
+// One-byte needles are marked from the letter bits, a word per 64 entries: ranges that start and
+// end inside a word, marks already set outside the hits, names whose folding makes a letter
+// appear ("ß" holds "ss", the Kelvin sign "k") or grows the name, and bytes with no letter bits.
+TEST(NameScan, MarksOneByteNeedlesAsAScanWouldInAnyRange) {
+    const char* const pieces[] = {"a", "B", "\xC3\x9F", "\xE2\x84\xAA", "7", "x.", "\xC3\x84", "\xE4\xB8\xAD",
+                                  "_"};
+    RawTree raw;
+    const std::uint32_t volume = raw.AddVolume("C:");
+    std::uint32_t state = 7;
+    for (std::size_t i = 0; i < 300; ++i) {
+        std::string name;
+        for (std::size_t n = 0; n < 1 + i % 4; ++n) {
+            state = state * 1103515245u + 12345u;
+            name += pieces[(state >> 16) % std::size(pieces)];
+        }
+        raw.Add(volume, name + std::to_string(i), false);
+    }
+    std::string error;
+    const auto index = BaseIndex::Build(std::move(raw), &error);
+    ASSERT_TRUE(index) << error;
+    const auto size = static_cast<std::uint32_t>(index->Size());
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges = {{0, size}, {1, size - 1}, {63, 65},
+                                                                         {64, 128}, {100, 101},    {5, 5}};
+    for (const char* text : {"a", "b", "s", "k", "7", "1", "x", "z", ".", "_"})
+        for (const auto& [first, last] : ranges) {
+            EntryBits marks(EntryBitsWords(size));
+            EntryBits expected(marks.size());
+            for (std::uint32_t i = 0; i < size; i += 3) {
+                MarkEntry(marks, i);
+                MarkEntry(expected, i);
+            }
+            for (const std::uint32_t i : Reference(*index, NameNeedle{text}, first, last))
+                MarkEntry(expected, i);
+            MarkEntriesContaining(*index, NameNeedle{text}, first, last, marks);
+            EXPECT_EQ(marks, expected) << "needle " << text << " range " << first << ".." << last;
+        }
+}
+
 // What a block scanner must report, byte by byte: every block it scans, in order, with its
 // candidate and zero bits, kept when it has a candidate; and where it stops.
 std::vector<CandidateBlock> ReferenceBlocks(const char* from, const char* end, const BlockNeedle& needle,

@@ -29,7 +29,11 @@ const char* const kQueries[] = {
     "c:\\a b",  "c:\\a\\*b", "*\\a\\*.b", "d:\\b*\\*a", "c:\\?\\*",  "c:\\a\\*|d:\\*ß",
     "c:\\ab*b", "*",         "* !*|a",    "*\\a\\*",    "**\\b\\*a", "*a\\ab*ab",
     "*\\",      "*a\\b",    "*\x83*",    "*\x83",     "*b",        "?b",
-    "*\\\x83\\*", "c:\\*\x83", "c:\\*",     "c:\\"};
+    "*\\\x83\\*", "c:\\*\x83", "c:\\*",     "c:\\",
+    // Letters ANDed and negated beside a driver, which the letter bits answer: "s" is in the
+    // folded "ß", "x" in the folded "Xa".
+    "s",        "!s",        "a b",        "!a b",      "b !a|x",    "a|b !x",
+    "x !a",     "a\\b !b", "\\a s",   "*a !b"};
 
 class RandomTree {
 public:
@@ -148,7 +152,8 @@ TEST(ReferenceComparison, LargeIndexSharedAcrossThreadsGivesTheSameRows) {
     ASSERT_EQ(catalog.Size(), reference.Size());
     ASSERT_GT(ChunkCountFor(catalog.Size()), 1u) << "too small to be shared";
     for (const char* query : {"", "n", "!n1", "n1", "*1", "n4*", "a\\b", "\\a", "c:\\a\\b", "a\\ab\\", "n2 !a.b", "n|ß",
-                              "c:\\a n1", "c:\\a n1234", "\\b n4321|n77", "c:\\*\\n77*", "c:\\a\\b n2|ß", "c:\\a\\*1", "*\\ab\\*2", "c:\\*", "d:\\b*\\n*3", "zh", "zhong|n12", "!z"})
+                              "c:\\a n1", "c:\\a n1234", "\\b n4321|n77", "c:\\*\\n77*", "c:\\a\\b n2|ß", "c:\\a\\*1", "*\\ab\\*2", "c:\\*", "d:\\b*\\n*3", "zh", "zhong|n12", "!z",
+                              "!a 1", "1 2 !3", "a|1 !b", "n !s", "c:\\a 1 !2"})
         EXPECT_EQ(testing::Query(catalog, query), reference.Run(query)) << query;
 
     Search search(catalog);
@@ -157,6 +162,11 @@ TEST(ReferenceComparison, LargeIndexSharedAcrossThreadsGivesTheSameRows) {
         EXPECT_EQ(testing::AllRows(search), reference.Run(typed)) << typed;
     }
     EXPECT_TRUE(search.LastRunRefined());
+    // Typed on from answers the letter bits gave, and back to them.
+    for (const char* typed : {"a", "a 1", "a 12", "a 12 !b", "a 12 !b 3", "a 1", "!b", "!b 9", "!b 98"}) {
+        search.Run(typed);
+        EXPECT_EQ(testing::AllRows(search), reference.Run(typed)) << typed;
+    }
 }
 
 // Pieces of Chinese names: common and polyphonic characters (行, 重, 长, 乐), one outside the
@@ -239,7 +249,8 @@ TEST(ReferenceComparison, PinyinWordsAndFiltersGiveTheSameRows) {
             for (const std::string& query :
                  {word, "\"" + word + "\"", "!" + word, word + "|" + other, word + " " + other,
                   "file: " + word, "!folder: " + word + "|ext:docx", "ext:docx;" + word,
-                  "ext:" + word + " !" + other})
+                  "ext:" + word + " !" + other, word.substr(0, 1) + " " + other.substr(0, 1),
+                  word.substr(0, 1) + " !" + other.substr(0, 1)})
                 EXPECT_EQ(testing::Query(catalog, query), reference.Run(query))
                     << "start " << start << ": " << query;
             Search search(catalog);

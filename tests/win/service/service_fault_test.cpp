@@ -1,6 +1,7 @@
 // The service against a damaged index file, kills at any instant and hostile
 // pipe traffic.
 #include "NuvSearch.h"
+#include "engine/index_file.h"
 #include "log_lines.h"
 #include "protocol/messages.h"
 #include "service_fixture.h"
@@ -72,8 +73,8 @@ TEST(SearchServiceIndexFile, DamagedFileIsRebuiltNotTrusted) {
         // A file from before the current layout: magic, version 1, its 72-byte header.
         {"older version", std::string("NUVINDEX\x01", 9) + std::string(63, '\0')},
         // Whole files but for the version: a layout this build cannot read.
-        {"lower version", WithVersion(good, 1)},
-        {"higher version", WithVersion(good, 3)},
+        {"lower version", WithVersion(good, engine::kVersion - 1)},
+        {"higher version", WithVersion(good, engine::kVersion + 1)},
     };
     for (const auto& c : cases) {
         WriteBytes(fixture.IndexFile(), c.bytes);
