@@ -20,7 +20,7 @@ void LetKeyStateCopiesExpire() {
 
 void FinderTest::SetUp() {
     EndSearchCoreProcesses();
-    ASSERT_TRUE(finder.Start(*folder));
+    ASSERT_TRUE(finder.Start(*folder)) << "the finder did not start: error " << GetLastError();
     // The first program of a fresh Wine session can take a while to show.
     ASSERT_TRUE(WaitFor([this] { return finder.Bar() != nullptr; }, 20000)) << "the bar did not appear";
     bar = finder.Bar();
