@@ -57,6 +57,7 @@ TEST(ServiceLog, RotatesAtTheBoundKeepingOnePreviousFileOfWholeLines) {
             });
         for (std::thread& writer : writers)
             writer.join();
+        log.Write("done");
     }
     std::vector<std::wstring> files = FilesIn(scratch.Path());
     std::sort(files.begin(), files.end());
@@ -66,10 +67,15 @@ TEST(ServiceLog, RotatesAtTheBoundKeepingOnePreviousFileOfWholeLines) {
     EXPECT_LE(FileSize(path + L".1"), bound);
     EXPECT_GT(FileSize(path + L".1"), bound - 200); // filled up to about one line short
 
-    // Oldest first, the two files are one unbroken run of each writer's lines.
+    // Oldest first, the two files are one unbroken run of each writer's last
+    // lines. A writer the scheduler ran to its end before the others began may
+    // have been rotated out whole; any writer still there ends with its last line.
     std::vector<LogLine> lines = ReadLogLines(path + L".1");
     const std::vector<LogLine> current = ReadLogLines(path);
     lines.insert(lines.end(), current.begin(), current.end());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().text, "done");
+    lines.pop_back();
     std::map<int, int> nextOf; // writer -> the line number expected next
     for (const LogLine& line : lines) {
         ASSERT_TRUE(line.wellFormed) << line.text;
@@ -79,8 +85,9 @@ TEST(ServiceLog, RotatesAtTheBoundKeepingOnePreviousFileOfWholeLines) {
         if (nextOf.count(writer)) EXPECT_EQ(number, nextOf[writer]) << line.text;
         nextOf[writer] = number + 1;
     }
-    for (int t = 0; t < kThreads; ++t)
-        EXPECT_EQ(nextOf[t], kLinesEach) << "writer " << t;
+    ASSERT_FALSE(nextOf.empty());
+    for (const auto& [writer, next] : nextOf)
+        EXPECT_EQ(next, kLinesEach) << "writer " << writer;
 }
 
 TEST(ServiceLog, KeepsItsHistoryAcrossRestartsAndSurvivesAMissingFolder) {
