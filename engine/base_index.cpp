@@ -552,12 +552,13 @@ std::shared_ptr<const BaseIndex> BaseIndex::Build(RawTree&& raw, std::string* er
 }
 
 // Each table reads every name once and none needs another: on a large index the grams take one
-// core, and the Han names then the letters the other.
+// core, and the Han names, the letters and the extensions the other.
 void BaseIndex::DeriveTables() {
     constexpr std::size_t kWorthASecondThread = 1 << 16;
     const auto second = [&] {
         hanNames_ = HanNames::Of(a_.folded, a_.foldedStarts);
         letters_ = NameLetters::Of(a_.folded, a_.foldedStarts);
+        extensions_ = NameExtensions::Of(a_.folded, a_.foldedStarts);
     };
     if (Size() < kWorthASecondThread) {
         second();

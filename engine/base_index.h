@@ -9,6 +9,7 @@
 #include "engine/array_view.h"
 #include "engine/bit_count.h"
 #include "engine/han_names.h"
+#include "engine/name_extensions.h"
 #include "engine/name_grams.h"
 #include "engine/name_letters.h"
 #include "engine/raw_tree.h"
@@ -90,6 +91,8 @@ public:
     const NameGrams& FoldedGrams() const { return grams_; }
     // Which folded names hold each ASCII letter and digit, for needles of one such byte.
     const NameLetters& FoldedLetters() const { return letters_; }
+    // Which common extension each folded name ends in, for needles such as "*.dll".
+    const NameExtensions& FoldedExtensions() const { return extensions_; }
     // The entries whose names hold Han characters, for the pinyin pass.
     const HanNames& Han() const { return hanNames_; }
     // Everything at once, for the index file.
@@ -113,6 +116,7 @@ private:
     // the checks a load makes anyway.
     NameGrams grams_;
     NameLetters letters_;
+    NameExtensions extensions_;
     HanNames hanNames_;
     void DeriveTables();
     // Whatever a_ points into: the vectors of a build, or the bytes of a loaded file.

@@ -37,6 +37,13 @@ inline void MarkEvery(EntryBits& bits, std::size_t entries) {
     MarkRange(bits, 0, entries);
 }
 
+// The bits of word `w` that lie in entries [first, last), w * 64 < last.
+inline std::uint64_t WordRange(std::size_t w, std::uint32_t first, std::uint32_t last) {
+    const std::uint64_t all = ~std::uint64_t{0};
+    const std::uint64_t from = w == first / 64 ? all << (first % 64) : all;
+    return w == last / 64 ? from & ((std::uint64_t{1} << (last % 64)) - 1) : from;
+}
+
 inline bool IsMarked(const EntryBits& bits, std::uint32_t entry) {
     return (bits[entry / 64] >> (entry % 64)) & 1;
 }

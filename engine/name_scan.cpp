@@ -160,22 +160,33 @@ std::vector<std::uint32_t> FindAllNamesContaining(const NameTable& table, const 
     return JoinChunkParts(found);
 }
 
-// The bits of word `w` that lie in [first, last), w * 64 < last.
-std::uint64_t WordRange(std::size_t w, std::uint32_t first, std::uint32_t last) {
-    const std::uint64_t all = ~std::uint64_t{0};
-    const std::uint64_t from = w == first / 64 ? all << (first % 64) : all;
-    return w == last / 64 ? from & ((std::uint64_t{1} << (last % 64)) - 1) : from;
+// The letter class of a needle of one byte, not pinned.
+int LetterClassOf(const BaseIndex& base, const NameNeedle& needle) {
+    if (needle.text.size() != 1 || needle.atStart || needle.atEnd) return NameLetters::kNoClass;
+    return base.FoldedLetters().ClassOf(needle.text[0]);
 }
 
-// A needle of one byte, not pinned, that has a letter class: its hits are the class's bits. False,
-// marking nothing, for any other needle.
-bool MarkByLetterClass(const BaseIndex& base, const NameNeedle& needle, std::uint32_t first,
-                       std::uint32_t last, EntryBits& marks) {
-    if (!HitsAreLetterBits(base, needle)) return false;
-    const std::uint64_t* bits = base.FoldedLetters().Bits(base.FoldedLetters().ClassOf(needle.text[0]));
-    for (std::size_t w = first / 64; first < last && w < EntryBitsWords(last); ++w)
-        marks[w] |= bits[w] & WordRange(w, first, last);
-    return true;
+// The extension class of a needle pinned to the end alone that is a '.' and an extension.
+int ExtensionClassOf(const BaseIndex& base, const NameNeedle& needle) {
+    if (!needle.atEnd || needle.atStart || !needle.text.starts_with('.')) return NameExtensions::kNoClass;
+    return base.FoldedExtensions().ClassOf(needle.text.substr(1));
+}
+
+// A needle with a letter or an extension class: its hits are read off the class. False, marking
+// nothing, for any other needle.
+bool MarkByClass(const BaseIndex& base, const NameNeedle& needle, std::uint32_t first, std::uint32_t last,
+                 EntryBits& marks) {
+    if (const int letter = LetterClassOf(base, needle); letter != NameLetters::kNoClass) {
+        const std::uint64_t* bits = base.FoldedLetters().Bits(letter);
+        for (std::size_t w = first / 64; first < last && w < EntryBitsWords(last); ++w)
+            marks[w] |= bits[w] & WordRange(w, first, last);
+        return true;
+    }
+    if (const int extension = ExtensionClassOf(base, needle); extension != NameExtensions::kNoClass) {
+        base.FoldedExtensions().Mark(extension, first, last, marks);
+        return true;
+    }
+    return false;
 }
 
 // The base index's own names: entry i is name i.
@@ -192,13 +203,13 @@ void FindEntriesContaining(const BaseIndex& base, const NameNeedle& needle, std:
 
 void MarkEntriesContaining(const BaseIndex& base, const NameNeedle& needle, std::uint32_t first,
                            std::uint32_t last, EntryBits& marks) {
-    if (MarkByLetterClass(base, needle, first, last, marks)) return;
+    if (MarkByClass(base, needle, first, last, marks)) return;
     ScanNames(EntryNames(base), needle, first, last, [&](std::uint32_t entry) { MarkEntry(marks, entry); });
 }
 
-bool HitsAreLetterBits(const BaseIndex& base, const NameNeedle& needle) {
-    return needle.text.size() == 1 && !needle.atStart && !needle.atEnd &&
-           base.FoldedLetters().ClassOf(needle.text[0]) != NameLetters::kNoClass;
+bool HitsNeedNoNameScan(const BaseIndex& base, const NameNeedle& needle) {
+    return LetterClassOf(base, needle) != NameLetters::kNoClass ||
+           ExtensionClassOf(base, needle) != NameExtensions::kNoClass;
 }
 
 std::vector<std::uint32_t> FindAllEntriesContaining(const BaseIndex& base, const NameNeedle& needle) {

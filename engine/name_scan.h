@@ -39,9 +39,10 @@ std::vector<std::uint32_t> FindAllEntriesContaining(const BaseIndex& base, const
 void MarkEntriesContaining(const BaseIndex& base, const NameNeedle& needle, std::uint32_t first,
                            std::uint32_t last, EntryBits& marks);
 
-// Whether marking the needle's hits reads only the base's letter bits, a word per 64 entries: a
-// needle of one unpinned ASCII letter or digit.
-bool HitsAreLetterBits(const BaseIndex& base, const NameNeedle& needle);
+// Whether marking the needle's hits reads only a table of the base's, not its names: the letter
+// bits for one unpinned ASCII letter or digit (a word per 64 entries), the extension classes for
+// a '.' and a common extension pinned to the end (a byte per entry).
+bool HitsNeedNoNameScan(const BaseIndex& base, const NameNeedle& needle);
 
 // The folders (entry indices, ascending) whose folded name holds the needle where it is pinned,
 // both cores sharing the scan.

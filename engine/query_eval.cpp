@@ -143,11 +143,12 @@ struct ScanPlan {
     std::vector<Driver> required; // groups met by exactly their needles' hits, cheap to mark
 };
 
-// Whether a driver's hits are letter bits alone: ANDing them into the marks, or taking them out,
-// costs a word operation per 64 entries, far less than asking each candidate.
+// Whether a driver's hits come from the letter bits or extension classes alone: ANDing them into
+// the marks, or taking them out, costs a word or a few per 64 entries, far less than asking each
+// candidate.
 bool HitsAreCheap(const BaseIndex& base, const Driver& driver) {
     return std::all_of(driver.needles.begin(), driver.needles.end(),
-                       [&](const NameNeedle& needle) { return HitsAreLetterBits(base, needle); });
+                       [&](const NameNeedle& needle) { return HitsNeedNoNameScan(base, needle); });
 }
 
 // A worker's state for a scan: its item matcher, and the path checks of a climb.

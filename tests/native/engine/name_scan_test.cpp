@@ -72,6 +72,27 @@ TEST(NameScan, FindsExactlyTheNamesHoldingTheNeedleWherePinnedInAnyRange) {
                 }
 }
 
+// Marks the needle's hits over marks already set outside them, in ranges that start and end inside
+// a word, and compares them with a plain check of every name.
+void ExpectMarksAsAScan(const BaseIndex& index, const NameNeedle& needle) {
+    const auto size = static_cast<std::uint32_t>(index.Size());
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges = {{0, size}, {1, size - 1}, {63, 65},
+                                                                         {64, 128}, {100, 101},    {5, 5}};
+    for (const auto& [first, last] : ranges) {
+        EntryBits marks(EntryBitsWords(size));
+        EntryBits expected(marks.size());
+        for (std::uint32_t i = 0; i < size; i += 3) {
+            MarkEntry(marks, i);
+            MarkEntry(expected, i);
+        }
+        for (const std::uint32_t i : Reference(index, needle, first, last))
+            MarkEntry(expected, i);
+        MarkEntriesContaining(index, needle, first, last, marks);
+        EXPECT_EQ(marks, expected) << "needle " << needle.text << (needle.atEnd ? " pinned to the end" : "")
+                                   << " range " << first << ".." << last;
+    }
+}
+
 // One-byte needles are marked from the letter bits, a word per 64 entries: ranges that start and
 // end inside a word, marks already set outside the hits, names whose folding makes a letter
 // appear ("ß" holds "ss", the Kelvin sign "k") or grows the name, and bytes with no letter bits.
@@ -92,22 +113,30 @@ TEST(NameScan, MarksOneByteNeedlesAsAScanWouldInAnyRange) {
     std::string error;
     const auto index = BaseIndex::Build(std::move(raw), &error);
     ASSERT_TRUE(index) << error;
-    const auto size = static_cast<std::uint32_t>(index->Size());
-    const std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges = {{0, size}, {1, size - 1}, {63, 65},
-                                                                         {64, 128}, {100, 101},    {5, 5}};
     for (const char* text : {"a", "b", "s", "k", "7", "1", "x", "z", ".", "_"})
-        for (const auto& [first, last] : ranges) {
-            EntryBits marks(EntryBitsWords(size));
-            EntryBits expected(marks.size());
-            for (std::uint32_t i = 0; i < size; i += 3) {
-                MarkEntry(marks, i);
-                MarkEntry(expected, i);
-            }
-            for (const std::uint32_t i : Reference(*index, NameNeedle{text}, first, last))
-                MarkEntry(expected, i);
-            MarkEntriesContaining(*index, NameNeedle{text}, first, last, marks);
-            EXPECT_EQ(marks, expected) << "needle " << text << " range " << first << ".." << last;
-        }
+        ExpectMarksAsAScan(*index, NameNeedle{text});
+}
+
+// Needles of a '.' and an extension, pinned to the end, are marked from the extension classes: names
+// whose folding changes the extension ("ß" is "ss") or its case, several dots, a bare ".txt", an
+// empty extension, and extensions too long for a class, whose needles scan the names instead.
+TEST(NameScan, MarksExtensionNeedlesAsAScanWouldInAnyRange) {
+    const char* const endings[] = {".txt",      ".TXT", ".txt.bak",       "txt",   ".tx", ".",
+                                   ".\xC3\x9F", ".ss",  ".longextension", ".d.ts", ""};
+    RawTree raw;
+    const std::uint32_t volume = raw.AddVolume("C:");
+    for (std::size_t i = 0; i < 300; ++i)
+        raw.Add(volume, "n" + std::to_string(i) + endings[i * 7 % std::size(endings)], false);
+    for (const char* bare : {".txt", ".TXT", "txt"})
+        raw.Add(volume, bare, false);
+    std::string error;
+    const auto index = BaseIndex::Build(std::move(raw), &error);
+    ASSERT_TRUE(index) << error;
+    EXPECT_NE(index->FoldedExtensions().ClassOf("txt"), NameExtensions::kNoClass);
+    EXPECT_NE(index->FoldedExtensions().ClassOf(""), NameExtensions::kNoClass);
+    EXPECT_EQ(index->FoldedExtensions().ClassOf("longextension"), NameExtensions::kNoClass);
+    for (const char* text : {".txt", ".tx", ".", ".ss", ".bak", ".ts", ".d.ts", ".longextension", "txt"})
+        ExpectMarksAsAScan(*index, NameNeedle{text, false, true});
 }
 
 // What a block scanner must report, byte by byte: every block it scans, in order, with its

@@ -18,22 +18,36 @@ using testing::ReferenceCatalog;
 // Names that never fold alike, so the reference may key paths exactly; folding still changes
 // several of them ("Xa", "ß", "Σ"). Two are not valid UTF-8: a stray continuation byte, and a
 // lead byte whose sequence is cut short by an ASCII letter.
-const char* const kNames[] = {"a", "b", "ab", "Xa", "中", "a.b", "c-c", "ß", "Σ", "ba", "\x83", "\xE4" "b"};
+const char* const kNames[] = {"a",
+                              "b",
+                              "ab",
+                              "Xa",
+                              "中",
+                              "a.b",
+                              "c-c",
+                              "ß",
+                              "Σ",
+                              "ba",
+                              "\x83",
+                              "\xE4"
+                              "b",
+                              "X.B",
+                              "b.a.b",
+                              "a.ß",
+                              "ab."};
 const char* const kVolumes[] = {"C:", "D:"};
 const char* const kQueries[] = {
-    "",         "a",         "b",         "x",          "ss",        "σ",
-    "ab|中",    "!a",        "a !b",      "*.b",        "?",         "??",
-    "a\\b",     "\\a",       "c:\\a\\*",  "*a*",        "ba|c-c !b", "\"a.b\"",
-    "中",       "b\\",       "d:\\",      "!*",         "x*|!ß",     "*a",
-    "b*",       "ß*",        "\\",        "c:\\a\\b",   "a\\ab\\",   "a\\b|\\ba",
-    "c:\\a b",  "c:\\a\\*b", "*\\a\\*.b", "d:\\b*\\*a", "c:\\?\\*",  "c:\\a\\*|d:\\*ß",
-    "c:\\ab*b", "*",         "* !*|a",    "*\\a\\*",    "**\\b\\*a", "*a\\ab*ab",
-    "*\\",      "*a\\b",    "*\x83*",    "*\x83",     "*b",        "?b",
-    "*\\\x83\\*", "c:\\*\x83", "c:\\*",     "c:\\",
+    "", "a", "b", "x", "ss", "σ", "ab|中", "!a", "a !b", "*.b", "?", "??", "a\\b", "\\a", "c:\\a\\*", "*a*",
+    "ba|c-c !b", "\"a.b\"", "中", "b\\", "d:\\", "!*", "x*|!ß", "*a", "b*", "ß*", "\\", "c:\\a\\b", "a\\ab\\",
+    "a\\b|\\ba", "c:\\a b", "c:\\a\\*b", "*\\a\\*.b", "d:\\b*\\*a", "c:\\?\\*", "c:\\a\\*|d:\\*ß", "c:\\ab*b",
+    "*", "* !*|a", "*\\a\\*", "**\\b\\*a", "*a\\ab*ab", "*\\", "*a\\b", "*\x83*", "*\x83", "*b", "?b",
+    "*\\\x83\\*", "c:\\*\x83", "c:\\*", "c:\\",
     // Letters ANDed and negated beside a driver, which the letter bits answer: "s" is in the
     // folded "ß", "x" in the folded "Xa".
-    "s",        "!s",        "a b",        "!a b",      "b !a|x",    "a|b !x",
-    "x !a",     "a\\b !b", "\\a s",   "*a !b"};
+    "s", "!s", "a b", "!a b", "b !a|x", "a|b !x", "x !a", "a\\b !b", "\\a s", "*a !b",
+    // Extensions, which the extension classes answer: "ß" folds to "ss", "ab." has an empty one.
+    "ext:b", "!ext:b", "ext:b;ss", "*.ss", "*.", "a *.b", "c:\\a\\*.b", "*\\b\\*.b", "?.b", "*.a.b", "!*.b a",
+    "ext:b !a"};
 
 class RandomTree {
 public:
@@ -151,9 +165,35 @@ TEST(ReferenceComparison, LargeIndexSharedAcrossThreadsGivesTheSameRows) {
     }
     ASSERT_EQ(catalog.Size(), reference.Size());
     ASSERT_GT(ChunkCountFor(catalog.Size()), 1u) << "too small to be shared";
-    for (const char* query : {"", "n", "!n1", "n1", "*1", "n4*", "a\\b", "\\a", "c:\\a\\b", "a\\ab\\", "n2 !a.b", "n|ß",
-                              "c:\\a n1", "c:\\a n1234", "\\b n4321|n77", "c:\\*\\n77*", "c:\\a\\b n2|ß", "c:\\a\\*1", "*\\ab\\*2", "c:\\*", "d:\\b*\\n*3", "zh", "zhong|n12", "!z",
-                              "!a 1", "1 2 !3", "a|1 !b", "n !s", "c:\\a 1 !2"})
+    for (const char* query : {"",
+                              "n",
+                              "!n1",
+                              "n1",
+                              "*1",
+                              "n4*",
+                              "a\\b",
+                              "\\a",
+                              "c:\\a\\b",
+                              "a\\ab\\",
+                              "n2 !a.b",
+                              "n|ß",
+                              "c:\\a n1",
+                              "c:\\a n1234",
+                              "\\b n4321|n77",
+                              "c:\\*\\n77*",
+                              "c:\\a\\b n2|ß",
+                              "c:\\a\\*1",
+                              "*\\ab\\*2",
+                              "c:\\*",
+                              "d:\\b*\\n*3",
+                              "zh",
+                              "zhong|n12",
+                              "!z",
+                              "!a 1",
+                              "1 2 !3",
+                              "a|1 !b",
+                              "n !s",
+                              "c:\\a 1 !2"})
         EXPECT_EQ(testing::Query(catalog, query), reference.Run(query)) << query;
 
     Search search(catalog);
