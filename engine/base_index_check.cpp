@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <numeric>
+#include <random>
 #include <thread>
 #include <tuple>
 
@@ -18,7 +19,9 @@ namespace {
 class ArrayCheck {
 public:
     ArrayCheck(const BaseIndexArrays& a, const std::vector<std::string>& volumes)
-        : a_(a), volumes_(volumes), entries_(a.parents.size()) {}
+        : a_(a), volumes_(volumes), entries_(a.parents.size()), pairKey_(std::random_device{}()) {
+        pairKey_ = pairKey_ << 32 | std::random_device{}();
+    }
 
     // The reason the arrays cannot be used, or null when they can.
     const char* Run() {
@@ -104,6 +107,7 @@ private:
             const std::uint32_t p = a_.parents[i];
             if (IsVolumeRef(p) ? VolumeIndex(p) >= volumes_.size() : p >= entries_ || p == i || !IsFolder(p))
                 return "an entry has an invalid parent";
+            parentPairs_ += PairSign(i, ParentNode(i));
         }
         return nullptr;
     }
@@ -137,18 +141,33 @@ private:
         return nullptr;
     }
 
-    // Each parent's run holds entries of that parent alone, ascending; as every entry has one
-    // parent and the runs hold as many as there are entries, each entry is in exactly one run.
+    // Each parent's run holds entries of that parent alone, ascending, and every entry is in
+    // exactly one run: the runs, read in order, hold the same (entry, parent) pairs as the parent
+    // table. Looking up each child's parent would cost a cache miss per entry (a third of a large
+    // load); instead both sides sum a keyed sign of each pair, reading both tables in order. An
+    // entry in the wrong run, in two, or in none changes the sum but for a chance of one in 2^64,
+    // and the key is drawn afresh for each load, so no file can be made to meet it.
     const char* CheckChildren() {
         if (!Ascending(a_.childrenStarts, entries_)) return "child table does not cover the entries";
+        std::uint64_t childPairs = 0;
         for (std::size_t node = 0; node + 1 < a_.childrenStarts.size(); ++node)
             for (std::uint32_t k = a_.childrenStarts[node]; k < a_.childrenStarts[node + 1]; ++k) {
                 const std::uint32_t child = a_.children[k];
-                if (child >= entries_ || ParentNode(child) != node ||
-                    (k > a_.childrenStarts[node] && a_.children[k - 1] >= child))
+                if (child >= entries_ || (k > a_.childrenStarts[node] && a_.children[k - 1] >= child))
                     return "child table disagrees with the parents";
+                childPairs += PairSign(child, node);
             }
+        if (childPairs != parentPairs_) return "child table disagrees with the parents";
         return nullptr;
+    }
+
+    // A bijection of the keyed pair (the finalizer of splitmix64), so that distinct pairs give
+    // unrelated signs.
+    std::uint64_t PairSign(std::size_t entry, std::size_t node) const {
+        std::uint64_t x = (static_cast<std::uint64_t>(node) << 32 | entry) ^ pairKey_;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+        return x ^ (x >> 31);
     }
 
     // Numbers folder paths in result order by a preorder walk from the volumes over each folder's
@@ -201,6 +220,8 @@ private:
     const std::vector<std::string>& volumes_;
     std::size_t entries_;
     std::size_t folders_ = 0;
+    std::uint64_t pairKey_;
+    std::uint64_t parentPairs_ = 0; // the sum of PairSign over the parent table
 };
 
 } // namespace

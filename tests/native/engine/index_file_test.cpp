@@ -208,6 +208,7 @@ TEST_F(IndexFile, RejectsWellFormedFilesWithBrokenStructure) {
         {"children under the wrong parent",
          [](EditableArrays& e) { std::swap(e.children[0], e.children[1]); }},
         {"children past the end", [](EditableArrays& e) { e.childrenStarts[3] = 9; }},
+        {"an entry in two runs, another in none", [](EditableArrays& e) { e.children[2] = 1; }},
         {"entries out of order",
          [](EditableArrays& e) { // "a" renamed "c": every table agrees, but it sorts last
              e.folded[0] = 'c';
