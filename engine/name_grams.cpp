@@ -1,5 +1,7 @@
 #include "engine/name_grams.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 
 #include "engine/parallel_chunks.h"
@@ -18,17 +20,29 @@ std::uint32_t Pair(std::string_view text, std::size_t at) {
 }
 
 // A triple's bit among a block's 8192.
+std::uint32_t TripleSlot(std::uint32_t b0, std::uint32_t b1, std::uint32_t b2) {
+    return ((b0 | b1 << 8 | b2 << 16) * 0x9E3779B1u) >> (32 - 13);
+}
+
 std::uint32_t TripleSlot(std::string_view text, std::size_t at) {
-    const std::uint32_t triple = Byte(text, at) | Byte(text, at + 1) << 8 | Byte(text, at + 2) << 16;
-    return (triple * 0x9E3779B1u) >> (32 - 13);
+    return TripleSlot(Byte(text, at), Byte(text, at + 1), Byte(text, at + 2));
+}
+
+// Bytes of 0 or 0xFF, a multiple of 64 of them, as bits: byte i at bit i % 64 of word i / 64.
+void PackBits(const std::uint8_t* bytes, std::size_t count, std::uint64_t* words) {
+    for (std::size_t w = 0; w < count / 64; ++w) {
+        std::uint64_t word = 0;
+        for (int part = 0; part < 4; ++part) {
+            const __m128i sixteen =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + w * 64 + 16 * part));
+            word |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(sixteen))} << (16 * part);
+        }
+        words[w] = word;
+    }
 }
 
 bool Has(const std::uint64_t* bits, std::size_t bit) {
     return (bits[bit / 64] >> (bit % 64)) & 1;
-}
-
-void Set(std::uint64_t* bits, std::size_t bit) {
-    bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
 }
 
 } // namespace
@@ -38,30 +52,51 @@ NameGrams NameGrams::Of(std::string_view packed, ArrayView<std::uint32_t> starts
     const std::size_t names = starts.empty() ? 0 : starts.size() - 1;
     const std::size_t blocks = (names + kNamesPerBlock - 1) / kNamesPerBlock;
     grams.blockTriples_.assign(blocks * kBlockTripleWords, 0);
-    // Blocks are filled apart, so the workers share no triple bits; pairs, shared by every block,
-    // are gathered per worker and joined at the end.
-    std::vector<std::vector<std::uint64_t>> workerPairs(kChunkWorkers,
-                                                        std::vector<std::uint64_t>(kPairWords));
+    // Each gram is first noted as a byte, a plain store, and the bytes packed into bits once:
+    // setting a bit per gram read and wrote the same few words over and over, each write waiting
+    // for the one before. Blocks are filled apart, so the workers share no triple bits; pairs,
+    // shared by every block, are gathered per worker and joined at the end.
+    std::vector<std::vector<std::uint8_t>> workerPairs(kChunkWorkers);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(packed.data());
     const std::size_t chunks = std::min(ChunkCountFor(packed.size()), blocks);
     RunChunksInParallel(chunks, [&](std::size_t c, std::size_t worker) {
-        std::uint64_t* pairs = workerPairs[worker].data();
+        std::vector<std::uint8_t>& pairs = workerPairs[worker];
+        if (pairs.empty()) pairs.assign(std::size_t{1} << 16, 0);
+        std::vector<std::uint8_t> triples(kBlockTripleWords * 64);
         const auto [firstBlock, lastBlock] = ChunkBounds(blocks, chunks, c);
         for (std::size_t b = firstBlock; b < lastBlock; ++b) {
-            std::uint64_t* triples = grams.blockTriples_.data() + b * kBlockTripleWords;
+            std::fill(triples.begin(), triples.end(), 0);
             const std::size_t from = starts[b * kNamesPerBlock];
             const std::size_t to = starts[std::min((b + 1) * kNamesPerBlock, names)];
             // A block's last byte is the zero byte ending its last name: no pair or triple that a
-            // needle could hold starts there.
-            for (std::size_t i = from; i + 1 < to; ++i) {
-                Set(pairs, Pair(packed, i));
-                if (i + 2 < packed.size()) Set(triples, TripleSlot(packed, i));
+            // needle could hold starts there. The last pair of all has no third byte.
+            const std::size_t pairsEnd = to - (to > from ? 1 : 0);
+            const std::size_t triplesEnd =
+                std::min(pairsEnd, packed.size() - std::min<std::size_t>(2, packed.size()));
+            // Locals, not the captured vectors: a byte store may alias anything, so the vectors'
+            // pointers would be read again for every byte.
+            const unsigned char* const name = bytes;
+            std::uint8_t* const pairSeen = pairs.data();
+            std::uint8_t* const tripleSeen = triples.data();
+            std::size_t i = from;
+            for (; i < triplesEnd; ++i) {
+                const std::uint32_t b0 = name[i], b1 = name[i + 1], b2 = name[i + 2];
+                pairSeen[b0 << 8 | b1] = 0xFF;
+                tripleSeen[TripleSlot(b0, b1, b2)] = 0xFF;
             }
+            for (; i < pairsEnd; ++i)
+                pairSeen[name[i] << 8 | name[i + 1]] = 0xFF;
+            PackBits(triples.data(), triples.size(), grams.blockTriples_.data() + b * kBlockTripleWords);
         }
     });
-    grams.pairs_ = std::move(workerPairs.front());
-    for (std::size_t w = 1; w < workerPairs.size(); ++w)
+    grams.pairs_.assign(kPairWords, 0);
+    for (const std::vector<std::uint8_t>& pairs : workerPairs) {
+        if (pairs.empty()) continue;
+        std::vector<std::uint64_t> bits(kPairWords);
+        PackBits(pairs.data(), pairs.size(), bits.data());
         for (std::size_t k = 0; k < kPairWords; ++k)
-            grams.pairs_[k] |= workerPairs[w][k];
+            grams.pairs_[k] |= bits[k];
+    }
     return grams;
 }
 
