@@ -256,53 +256,75 @@ PathAllowance::PathAllowance(const BaseIndex& base, std::string_view text, bool 
     anyParent_ = !fromVolume && head_.size() == 1 && head_[0].empty();
     for (EntryBits* bits : {&settled_, &allowed_, &gSettled_, &isG_})
         bits->assign(EntryBitsWords(base.FolderCount()), 0);
+    // When G's whole name is known, or its path from the volume, the folders G are one run of the
+    // sorted names, found at once; asking each folder met on the climbs would read its name, a
+    // cache miss, for every folder that holds a candidate.
+    if (!anyParent_ && (head_.size() > 1 || fromVolume_)) {
+        gListed_ = true;
+        std::fill(gSettled_.begin(), gSettled_.end(), ~std::uint64_t{0});
+        for (const std::uint32_t g : FoldersEndingWith(base, head_, fromVolume_))
+            if (IsVolumeRef(g))
+                volumeGs_.push_back(g);
+            else
+                MarkEntry(isG_, base.FolderOrdinal(g));
+    }
 }
 
 bool PathAllowance::Allows(std::uint32_t entry) {
     if (nothing_) return false;
     const std::uint32_t parent = base_.Parent(entry);
-    if (!IsVolumeRef(parent) && FolderAllows(parent)) return true;
-    return StartsWithTail(entry) && IsG(parent);
+    if (IsVolumeRef(parent)) return StartsWithTail(entry) && IsVolumeG(parent);
+    const std::uint32_t ordinal = base_.FolderOrdinal(parent);
+    return FolderAllows(parent, ordinal) || (StartsWithTail(entry) && IsFolderG(parent, ordinal));
 }
 
 bool PathAllowance::StartsWithTail(std::uint32_t entry) const {
     return tail_.empty() || base_.Folded(entry).starts_with(tail_);
 }
 
-bool PathAllowance::IsG(std::uint32_t node) {
+bool PathAllowance::IsVolumeG(std::uint32_t volume) const {
     if (anyParent_) return true;
-    if (IsVolumeRef(node)) return PathEndsWith(base_, node, head_, head_.size() - 1, fromVolume_);
-    const std::uint32_t ordinal = base_.FolderOrdinal(node);
+    return gListed_ ? std::find(volumeGs_.begin(), volumeGs_.end(), volume) != volumeGs_.end()
+                    : PathEndsWith(base_, volume, head_, head_.size() - 1, fromVolume_);
+}
+
+bool PathAllowance::IsFolderG(std::uint32_t folder, std::uint32_t ordinal) {
+    if (anyParent_) return true;
     if (!engine::IsMarked(gSettled_, ordinal)) {
         MarkEntry(gSettled_, ordinal);
-        if (PathEndsWith(base_, node, head_, head_.size() - 1, fromVolume_)) MarkEntry(isG_, ordinal);
+        if (PathEndsWith(base_, folder, head_, head_.size() - 1, fromVolume_)) MarkEntry(isG_, ordinal);
     }
     return engine::IsMarked(isG_, ordinal);
 }
 
-bool PathAllowance::FolderAllows(std::uint32_t folder) {
+bool PathAllowance::FolderAllows(std::uint32_t folder, std::uint32_t ordinal) {
     // Up to the first folder already settled, or a start, or the volume; every folder passed on
-    // the way was no start, so it is settled as the one above it.
+    // the way was no start, so it is settled as the one above it. Each folder's number is worked
+    // out once, as it is met.
     chain_.clear();
     bool allowed = false;
     for (std::uint32_t f = folder;;) {
-        const std::uint32_t ordinal = base_.FolderOrdinal(f);
         if (engine::IsMarked(settled_, ordinal)) {
             allowed = engine::IsMarked(allowed_, ordinal);
             break;
         }
         chain_.push_back(ordinal);
         const std::uint32_t up = base_.Parent(f);
-        if (StartsWithTail(f) && IsG(up)) {
+        if (IsVolumeRef(up)) {
+            allowed = StartsWithTail(f) && IsVolumeG(up);
+            break;
+        }
+        const std::uint32_t upOrdinal = base_.FolderOrdinal(up);
+        if (StartsWithTail(f) && IsFolderG(up, upOrdinal)) {
             allowed = true;
             break;
         }
-        if (IsVolumeRef(up)) break;
         f = up;
+        ordinal = upOrdinal;
     }
-    for (const std::uint32_t ordinal : chain_) {
-        MarkEntry(settled_, ordinal);
-        if (allowed) MarkEntry(allowed_, ordinal);
+    for (const std::uint32_t settled : chain_) {
+        MarkEntry(settled_, settled);
+        if (allowed) MarkEntry(allowed_, settled);
     }
     return allowed;
 }

@@ -41,13 +41,17 @@ public:
 
 private:
     bool StartsWithTail(std::uint32_t entry) const;
-    bool IsG(std::uint32_t node);              // a folder or volume whose path ends with the head
-    bool FolderAllows(std::uint32_t folder);   // the folder is a start or lies below one
+    // A folder or volume whose path ends with the head; `ordinal` is the folder's number.
+    bool IsVolumeG(std::uint32_t volume) const;
+    bool IsFolderG(std::uint32_t folder, std::uint32_t ordinal);
+    bool FolderAllows(std::uint32_t folder, std::uint32_t ordinal); // a start, or below one
 
     const BaseIndex& base_;
     bool fromVolume_;
     bool nothing_ = false;   // a text without '\' allows nothing
     bool anyParent_ = false; // nothing before the '\': every folder and volume is a G
+    bool gListed_ = false;   // every G found up front: isG_ holds the folders, volumeGs_ the volumes
+    std::vector<std::uint32_t> volumeGs_;
     std::vector<std::string_view> head_;
     std::string_view tail_;
     // By folder number: whether each answer is known yet, and the answer.
