@@ -330,7 +330,9 @@ ResultSet ScanBase(const Snapshot& snapshot, const Query& query, ResultSet spent
         if (allowed) {
             plan.allowed = &*allowed;
             const std::size_t allowedCount = CountMarked(allowed->data(), allowed->size());
-            if (drivers.names && allowedCount < lookupsWorthAScan)
+            // Hits read off the letter bits or extension classes cost less than looking up even
+            // a few names, so those needles are marked and ANDed with the allowed entries.
+            if (drivers.names && allowedCount < lookupsWorthAScan && !HitsAreCheap(base, *drivers.names))
                 return CheckAllowedEntries(snapshot, query, *drivers.names, *allowed, allowedCount,
                                            plan.proven);
         } else {
