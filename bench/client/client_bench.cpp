@@ -11,6 +11,7 @@
 // (name, folder and folder flag of each), for the engine and for the client.
 // The target for the client is under 2x the engine's time plus 1 ms.
 #include "NuvSearch.h"
+#include "bench/common/bench_clock.h"
 #include "engine/catalog.h"
 #include "engine/search.h"
 #include "path_list.h"
@@ -48,17 +49,6 @@ struct Timing {
     double rowsMs = 0;
     std::size_t count = 0;
 };
-
-double NowMs() {
-    static const double ticksPerMs = [] {
-        LARGE_INTEGER frequency;
-        QueryPerformanceFrequency(&frequency);
-        return double(frequency.QuadPart) / 1000.0;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart) / ticksPerMs;
-}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());

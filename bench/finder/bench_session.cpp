@@ -48,17 +48,6 @@ bool WaitForService(std::size_t entries) {
 
 } // namespace
 
-double NowMs() {
-    static const double ticksPerMs = [] {
-        LARGE_INTEGER frequency;
-        QueryPerformanceFrequency(&frequency);
-        return double(frequency.QuadPart) / 1000.0;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart) / ticksPerMs;
-}
-
 double Percentile(std::vector<double> values, double fraction) {
     std::sort(values.begin(), values.end());
     const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(fraction * values.size()));
@@ -73,6 +62,24 @@ std::vector<std::wstring> SplitWords(const std::wstring& list) {
         start = end + 1;
     }
     return words;
+}
+
+bool ParseBenchOptions(int argc, wchar_t** argv, std::wstring& pathList, std::vector<std::wstring>& words,
+                       std::initializer_list<std::pair<std::wstring_view, int*>> counts) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::wstring_view key = argv[i];
+        if (key == L"--pathlist") {
+            pathList = argv[i + 1];
+        } else if (key == L"--words") {
+            words = SplitWords(argv[i + 1]);
+        } else {
+            const auto count = std::find_if(counts.begin(), counts.end(),
+                                            [&](const auto& option) { return option.first == key; });
+            if (count == counts.end()) return false;
+            *count->second = std::max(1, _wtoi(argv[i + 1]));
+        }
+    }
+    return !pathList.empty() && !words.empty();
 }
 
 std::wstring LastQuery(const PopupWindows& windows) {

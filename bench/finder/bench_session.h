@@ -4,23 +4,31 @@
 // field opened by the magnifier, and how an answer is seen on the screen.
 #pragma once
 
+#include "bench/common/bench_clock.h"
 #include "service/session/unique_handle.h"
 #include "tests/win/e2e/finder_session.h"
 
 #include <windows.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-// Milliseconds from the performance counter.
-double NowMs();
 // The value below which `fraction` of the values lie; values must not be
 // empty.
 double Percentile(std::vector<double> values, double fraction);
 
 // The words of a comma-separated list; empty ones left out.
 std::vector<std::wstring> SplitWords(const std::wstring& list);
+
+// Reads "--pathlist FILE", "--words a,b,..." (replacing the words given) and
+// the whole-number options `counts` names, each at least 1; false on any other
+// option, or with no path list or no words.
+bool ParseBenchOptions(int argc, wchar_t** argv, std::wstring& pathList, std::vector<std::wstring>& words,
+                       std::initializer_list<std::pair<std::wstring_view, int*>> counts);
 
 // The windows a keystroke's answer shows in, found once: looking windows up
 // across processes costs more than a keystroke.

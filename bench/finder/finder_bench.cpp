@@ -42,18 +42,7 @@ struct Options {
 
 bool ParseOptions(int argc, wchar_t** argv, Options& options) {
     options.words = SplitWords(kDefaultWords);
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::wstring key = argv[i];
-        if (key == L"--pathlist")
-            options.pathList = argv[i + 1];
-        else if (key == L"--words")
-            options.words = SplitWords(argv[i + 1]);
-        else if (key == L"--repeat")
-            options.repeat = std::max(1, _wtoi(argv[i + 1]));
-        else
-            return false;
-    }
-    return !options.pathList.empty() && !options.words.empty();
+    return ParseBenchOptions(argc, argv, options.pathList, options.words, {{L"--repeat", &options.repeat}});
 }
 
 // The count and first page of each prefix of the word, typed in order: the

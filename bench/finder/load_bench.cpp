@@ -57,20 +57,8 @@ struct Options {
 
 bool ParseOptions(int argc, wchar_t** argv, Options& options) {
     options.words = SplitWords(kDefaultWords);
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::wstring key = argv[i];
-        if (key == L"--pathlist")
-            options.pathList = argv[i + 1];
-        else if (key == L"--words")
-            options.words = SplitWords(argv[i + 1]);
-        else if (key == L"--seconds")
-            options.seconds = std::max(1, _wtoi(argv[i + 1]));
-        else if (key == L"--rate")
-            options.rate = std::max(1, _wtoi(argv[i + 1]));
-        else
-            return false;
-    }
-    return !options.pathList.empty() && !options.words.empty();
+    return ParseBenchOptions(argc, argv, options.pathList, options.words,
+                             {{L"--seconds", &options.seconds}, {L"--rate", &options.rate}});
 }
 
 struct Keystroke {
