@@ -13,8 +13,9 @@ std::wstring TempFolder() {
 }
 
 std::string TreeSettings() {
-    const std::wstring root = ResultsTree::Get().Root();
-    return "[index]\r\nroots=" + Utf8(root) + "\r\nindex=" + Utf8(root) + ".index\r\n";
+    const ResultsTree& tree = ResultsTree::Get();
+    return "[index]\r\nroots=" + Utf8(tree.Root()) + "\r\nindex=" + Utf8(tree.IndexFolder()) +
+           "\\tree.index\r\n";
 }
 
 } // namespace
@@ -41,12 +42,12 @@ ResultsTree::ResultsTree() : m_root(TempFolder() + L"nuv-results-" + std::to_wst
     };
     for (const TreeEntry& entry : m_entries)
         MakeTreeEntry(PathOf(entry.relativePath), entry.isFolder);
+    CreateDirectoryW(IndexFolder().c_str(), nullptr);
 }
 
 ResultsTree::~ResultsTree() {
     RemoveTree(L"\\\\?\\" + m_root);
-    for (const wchar_t* suffix : {L".index", L".index.roots"})
-        DeleteFileW((m_root + suffix).c_str());
+    RemoveTree(L"\\\\?\\" + IndexFolder());
 }
 
 std::wstring ResultsTree::LongFile() const {

@@ -22,6 +22,8 @@ class ResultsTree {
 public:
     static const ResultsTree& Get();
     const std::wstring& Root() const { return m_root; }
+    // Beside the tree, not in it: the service keeps its index and its log here.
+    std::wstring IndexFolder() const { return m_root + L"-index"; }
     std::wstring PathOf(const std::wstring& relativePath) const { return m_root + L"\\" + relativePath; }
     const std::vector<TreeEntry>& Entries() const { return m_entries; }
     // The one entry whose full path is longer than MAX_PATH.
