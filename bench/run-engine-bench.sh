@@ -244,6 +244,24 @@ read_query_set() {
         CATEGORIES+=("$category") QUERIES+=("$query")
     done <bench/queries.txt
     printf '%s\n' "${QUERIES[@]}" >"$BENCH_DIR/queries.engine.txt"
+    local i
+    for i in "${!QUERIES[@]}"; do literal_query "${QUERIES[i]}"; done >"$BENCH_DIR/queries.literal.txt"
+}
+
+# The query with each plain word of ASCII letters and digits in quotes: such a
+# word also finds Chinese names by pinyin ("x" finds 心.mp3), which find cannot
+# know, and in quotes it is literal text only.
+literal_query() {
+    split_terms "$1"
+    local term words=()
+    for term in "${TERMS[@]}"; do
+        if [[ $term =~ ^(!?)([A-Za-z0-9]+)$ ]]; then
+            words+=("${BASH_REMATCH[1]}\"${BASH_REMATCH[2]}\"")
+        else
+            words+=("$term")
+        fi
+    done
+    echo "${words[*]}"
 }
 
 # run_engine NAME LIST [save]: queries and typing into NAME.run; with "save" also
@@ -260,6 +278,14 @@ run_engine() {
     [[ -z ${3:-} ]] && return
     # The resident set of a process that only loads the index: what the service holds.
     ENGINE_LOAD_RSS[$name]=$(max_rss_kb "$BENCH_DIR/$name.load" "$ENGINE_BENCH" --load "$BENCH_DIR/$name.index")
+    # The counts find is checked against (see literal_query).
+    "$ENGINE_BENCH" --load "$BENCH_DIR/$name.index" --queries "$BENCH_DIR/queries.literal.txt" \
+        --repeat 1 >"$BENCH_DIR/$name.literal"
+}
+
+literal_count() { # literal_count QUERY: the 1M engine's count of the query taken literally
+    QUERY=$(literal_query "$1") awk -F'\t' '$1 == ENVIRON["QUERY"] && NF == 4 {print $2; exit}' \
+        "$BENCH_DIR/1m.literal"
 }
 
 # This machine's virtualisation makes the first touch of a 4 KB page slow (about 16 us, where
@@ -346,7 +372,8 @@ print_query_table() {
     for i in "${!QUERIES[@]}"; do
         count=$(engine_field 1m "${QUERIES[i]}" 2)
         check=ok
-        [[ $count == "${FIND_COUNT[i]}" ]] || check=DIFF
+        [[ $count == "$(literal_count "${QUERIES[i]}")" ]] || check=ok+py
+        [[ $(literal_count "${QUERIES[i]}") == "${FIND_COUNT[i]}" ]] || check=DIFF
         plocate_args "${QUERIES[i]}"
         printf "$row" "${CATEGORIES[i]}" "$count" "${FIND_COUNT[i]}" "$check" "${PL_COUNT[i]}$(mode_mark)" \
             "$(engine_field 1m "${QUERIES[i]}" 3)" "$(engine_field 1m "${QUERIES[i]}" 4)" \
@@ -355,6 +382,8 @@ print_query_table() {
     done
     echo "process start on this machine: /bin/true ${PROCESS_START_MS} ms; plocate with a query that" \
         "matches nothing ${PLOCATE_START_MS} ms (included in every plocate figure)"
+    echo "check: find's count against the engine's for the query with its plain words in quotes (no" \
+        "pinyin, which find cannot know); ok+py: the engine also finds names by pinyin."
     echo "faster = plocate count time / engine count-and-first-page time. The engine's figures exclude" \
         "its process start and index load (the service keeps the index in memory)."
 }
@@ -496,9 +525,9 @@ print_targets() {
     target "$bytes" 64 "1m: under 64 bytes per entry (peak of a process that only loads)" "$bytes bytes"
     local mismatches=0
     for i in "${!QUERIES[@]}"; do
-        [[ $(engine_field 1m "${QUERIES[i]}" 2) == "${FIND_COUNT[i]}" ]] || mismatches=$((mismatches + 1))
+        [[ $(literal_count "${QUERIES[i]}") == "${FIND_COUNT[i]}" ]] || mismatches=$((mismatches + 1))
     done
-    target "$mismatches" 1 "1m: engine counts equal find's on every query" "$mismatches differ"
+    target "$mismatches" 1 "1m: engine counts equal find's on every query (words taken literally)" "$mismatches differ"
 }
 
 # --- the Chinese tree ---------------------------------------------------------------
