@@ -49,6 +49,11 @@ std::uint32_t PinyinWord::LettersAt(std::uint64_t positions) const {
 // the current character; a run may start at any character, so position 0 is always among them.
 // Reaching the word's end is a match.
 bool PinyinWord::Matches(std::string_view folded) const {
+    // Every character of an ASCII name spells only itself, so the word is in it literally or not
+    // at all; most names are ASCII, and this spares them the walk below.
+    if (std::all_of(folded.begin(), folded.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return folded.find(word_) != std::string_view::npos;
     const std::size_t n = word_.size();
     const std::uint64_t done = std::uint64_t{1} << n;
     std::uint64_t reached = 0;
