@@ -1,6 +1,7 @@
 #include "engine/path_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -40,17 +41,21 @@ public:
         : base_(base), marked_(marked), budget_(budget) {}
 
     // Marks an entry and, when it is a folder, everything below it; false when the budget ran out
-    // on the way, the subtree then marked only in part.
+    // on the way, the subtree then marked only in part (TakeOpenFolders says what is left).
     bool MarkWithSubtree(std::uint32_t entry) {
         if (IsMarked(entry)) return true; // its subtree was marked with it
         Mark(entry);
-        if (!base_.IsFolder(entry)) return true;
-        stack_.push_back(entry);
+        return !base_.IsFolder(entry) || MarkBelow(entry);
+    }
+
+    // Marks everything below a folder that is marked already; false as above.
+    bool MarkBelow(std::uint32_t folder) {
+        stack_.push_back(folder);
         std::size_t unspent = 0;
         while (!stack_.empty()) {
-            const std::uint32_t folder = stack_.back();
+            const std::uint32_t open = stack_.back();
             stack_.pop_back();
-            const auto [first, last] = base_.Children(folder);
+            const auto [first, last] = base_.Children(open);
             for (const std::uint32_t* child = first; child != last; ++child) {
                 if (IsMarked(*child)) continue;
                 Mark(*child);
@@ -58,14 +63,17 @@ public:
             }
             unspent += static_cast<std::size_t>(last - first);
             if (unspent >= kSpendEvery) {
-                if (!budget_.Spend(unspent)) {
-                    stack_.clear();
-                    return false;
-                }
+                if (!budget_.Spend(unspent)) return false;
                 unspent = 0;
             }
         }
         return budget_.Spend(unspent);
+    }
+
+    // The folders marked whose children a walk stopped by the budget had not visited yet.
+    void TakeOpenFolders(std::vector<std::uint32_t>& open) {
+        open.insert(open.end(), stack_.begin(), stack_.end());
+        stack_.clear();
     }
 
 private:
@@ -201,8 +209,54 @@ bool IsEverywhere(const BaseIndex& base, const std::vector<std::string_view>& he
     return fromVolume ? base.VolumeCount() == 1 && base.VolumeFolded(0) == head[0] : head[0].empty();
 }
 
+// Walks from `starts` and from below `open` folders, both cores sharing the walk, each into bits
+// of its own (neighbours share a word), joined at the end. Past the budget the walk stops; what it
+// had left goes to `left` when there is one.
+bool Walk(const BaseIndex& base, const std::vector<std::uint32_t>& starts,
+          const std::vector<std::uint32_t>& open, EntryBits& marked, std::size_t budget,
+          WalkRemainder* left) {
+    const std::size_t items = open.size() + starts.size();
+    const std::size_t chunks = ChunkCountFor(items * kEntriesPerStart);
+    EntryBits helperMarked;
+    WalkBudget spend(budget);
+    std::array<WalkRemainder, kChunkWorkers> leftBy;
+    RunChunksInParallel(chunks, [&](std::size_t c, std::size_t worker) {
+        EntryBits& bits = worker == 0 ? marked : helperMarked;
+        if (bits.empty()) bits.assign(marked.size(), 0);
+        PathMarker marker(base, bits, spend);
+        const auto [first, last] = ChunkBounds(items, chunks, c);
+        std::size_t k = first;
+        for (; k < last && !spend.Exhausted(); ++k) {
+            const bool whole =
+                k < open.size() ? marker.MarkBelow(open[k]) : marker.MarkWithSubtree(starts[k - open.size()]);
+            if (!whole) {
+                ++k;
+                break;
+            }
+        }
+        if (!left) return;
+        marker.TakeOpenFolders(leftBy[worker].openFolders);
+        for (; k < last; ++k)
+            if (k < open.size())
+                leftBy[worker].openFolders.push_back(open[k]);
+            else
+                leftBy[worker].starts.push_back(starts[k - open.size()]);
+    });
+    const bool complete = !spend.Exhausted();
+    if (!complete && !left) return false;
+    for (std::size_t w = 0; w < helperMarked.size(); ++w)
+        marked[w] |= helperMarked[w];
+    if (left)
+        for (WalkRemainder& part : leftBy) {
+            left->openFolders.insert(left->openFolders.end(), part.openFolders.begin(),
+                                     part.openFolders.end());
+            left->starts.insert(left->starts.end(), part.starts.begin(), part.starts.end());
+        }
+    return complete;
+}
+
 bool MarkEntriesUnder(const BaseIndex& base, std::string_view text, bool fromVolume, EntryBits& marked,
-                      std::size_t budget) {
+                      std::size_t budget, WalkRemainder* left) {
     const std::size_t lastSeparator = text.rfind('\\');
     if (lastSeparator == std::string_view::npos) return true;
     const std::vector<std::string_view> head = SplitAtBackslashes(text.substr(0, lastSeparator));
@@ -213,35 +267,24 @@ bool MarkEntriesUnder(const BaseIndex& base, std::string_view text, bool fromVol
     }
     std::vector<std::uint32_t> starts = WalkStarts(base, head, tail, fromVolume);
     SpreadStarts(base, starts, marked);
-    // A folder such as "c:\users\" may hold most of the index: both cores walk the subtrees, each
-    // into bits of its own (neighbours share a word), joined at the end.
-    const std::size_t chunks = ChunkCountFor(starts.size() * kEntriesPerStart);
-    EntryBits helperMarked;
-    WalkBudget left(budget);
-    RunChunksInParallel(chunks, [&](std::size_t c, std::size_t worker) {
-        EntryBits& bits = worker == 0 ? marked : helperMarked;
-        if (bits.empty()) bits.assign(marked.size(), 0);
-        PathMarker marker(base, bits, left);
-        const auto [first, last] = ChunkBounds(starts.size(), chunks, c);
-        for (std::size_t k = first; k < last && !left.Exhausted(); ++k)
-            if (!marker.MarkWithSubtree(starts[k])) return;
-    });
-    if (left.Exhausted()) return false;
-    for (std::size_t w = 0; w < helperMarked.size(); ++w)
-        marked[w] |= helperMarked[w];
-    return true;
+    // A folder such as "c:\users\" may hold most of the index: both cores walk the subtrees.
+    return Walk(base, starts, {}, marked, budget, left);
 }
 
 } // namespace
 
 bool MarkEntriesWithPathContaining(const BaseIndex& base, std::string_view text, EntryBits& marked,
-                                   std::size_t budget) {
-    return MarkEntriesUnder(base, text, false, marked, budget);
+                                   std::size_t budget, WalkRemainder* left) {
+    return MarkEntriesUnder(base, text, false, marked, budget, left);
 }
 
 bool MarkEntriesWithPathStarting(const BaseIndex& base, std::string_view text, EntryBits& marked,
-                                 std::size_t budget) {
-    return MarkEntriesUnder(base, text, true, marked, budget);
+                                 std::size_t budget, WalkRemainder* left) {
+    return MarkEntriesUnder(base, text, true, marked, budget, left);
+}
+
+void FinishWalk(const BaseIndex& base, const WalkRemainder& left, EntryBits& marked) {
+    Walk(base, left.starts, left.openFolders, marked, kNoWalkBudget, nullptr);
 }
 
 PathAllowance::PathAllowance(const BaseIndex& base, std::string_view text, bool fromVolume)

@@ -12,6 +12,14 @@ namespace nuv::engine {
 
 constexpr std::size_t kNoWalkBudget = static_cast<std::size_t>(-1);
 
+// What a walk stopped by its budget had left to do: folders it marked whose children it had not
+// visited yet, and starts it had not reached. FinishWalk does the rest, so that a walk found too
+// large for one plan and then wanted after all is not done twice.
+struct WalkRemainder {
+    std::vector<std::uint32_t> openFolders;
+    std::vector<std::uint32_t> starts;
+};
+
 // Sets the bit of every base entry whose folded full path ("volume\folder\...\name") contains
 // `text`, a folded text holding at least one '\'.
 //
@@ -22,14 +30,18 @@ constexpr std::size_t kNoWalkBudget = static_cast<std::size_t>(-1);
 // costs about what the answer holds, where testing every entry's path would cost the whole index.
 //
 // A walk that would visit more than `budget` entries stops early and returns false, the marks
-// then incomplete: past some size, checking a few candidates with PathAllowance costs less.
+// then incomplete: past some size, checking a few candidates with PathAllowance costs less. With
+// `left`, what it had left to do is kept there for FinishWalk.
 bool MarkEntriesWithPathContaining(const BaseIndex& base, std::string_view text, EntryBits& marked,
-                                   std::size_t budget = kNoWalkBudget);
+                                   std::size_t budget = kNoWalkBudget, WalkRemainder* left = nullptr);
 
 // The same for paths that start with `text` (a pattern's text before its first wildcard): G's
 // path is then exactly everything before the last '\', from the volume down.
 bool MarkEntriesWithPathStarting(const BaseIndex& base, std::string_view text, EntryBits& marked,
-                                 std::size_t budget = kNoWalkBudget);
+                                 std::size_t budget = kNoWalkBudget, WalkRemainder* left = nullptr);
+
+// Marks everything a walk stopped by its budget had left, as the whole walk would have.
+void FinishWalk(const BaseIndex& base, const WalkRemainder& left, EntryBits& marked);
 
 // Answers entry by entry what the marking above would mark, by looking up from the entry rather
 // than down from G, and remembering each folder's answer: a few candidates under a huge folder

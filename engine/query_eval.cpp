@@ -108,18 +108,44 @@ private:
     std::vector<std::uint32_t>::const_iterator at_, end_;
 };
 
-// The base entries whose path holds one of the driver's path texts; none when a walk would pass
-// `budget` entries.
-std::optional<EntryBits> MarkPathMatches(const BaseIndex& base, const Driver& driver, std::size_t budget) {
-    EntryBits marked(EntryBitsWords(base.Size()), 0);
-    for (const PathText& path : driver.paths) {
-        const bool complete = path.fromVolume
-                                  ? MarkEntriesWithPathStarting(base, path.text, marked, budget)
-                                  : MarkEntriesWithPathContaining(base, path.text, marked, budget);
-        if (!complete) return std::nullopt;
+// The base entries whose path holds one of the driver's path texts, as far as walks within a
+// budget got: a walk that would pass it stops, and what it and the texts after it had left is kept
+// so that the marking can be finished without walking again what was walked.
+class PathMarks {
+public:
+    PathMarks(const BaseIndex& base, const Driver& driver, std::size_t budget)
+        : base_(base), driver_(driver), marked_(EntryBitsWords(base.Size()), 0) {
+        for (; next_ < driver.paths.size(); ++next_)
+            if (!Walk(driver.paths[next_], budget, &left_)) {
+                ++next_;
+                complete_ = false;
+                return;
+            }
     }
-    return marked;
-}
+    bool Complete() const { return complete_; }
+    const EntryBits& Marked() const { return marked_; }
+
+    void Finish() {
+        if (complete_) return;
+        FinishWalk(base_, left_, marked_);
+        for (; next_ < driver_.paths.size(); ++next_)
+            Walk(driver_.paths[next_], kNoWalkBudget, nullptr);
+        complete_ = true;
+    }
+
+private:
+    bool Walk(const PathText& path, std::size_t budget, WalkRemainder* left) {
+        return path.fromVolume ? MarkEntriesWithPathStarting(base_, path.text, marked_, budget, left)
+                               : MarkEntriesWithPathContaining(base_, path.text, marked_, budget, left);
+    }
+
+    const BaseIndex& base_;
+    const Driver& driver_;
+    EntryBits marked_;
+    bool complete_ = true;
+    std::size_t next_ = 0; // the first path text not walked yet
+    WalkRemainder left_;   // what the walk stopped by the budget had left
+};
 
 // Looking up a candidate's name costs a cache miss; scanning every name costs a byte read each.
 // Past about one candidate in this many entries, the scan of a name group wins. The same share
@@ -323,17 +349,18 @@ ResultSet ScanBase(const Snapshot& snapshot, const Query& query, ResultSet spent
         plan.proven |= drivers.names->proven;
     }
     const std::size_t lookupsWorthAScan = base.Size() / kEntriesPerLookupWorthAScan;
-    std::optional<EntryBits> allowed;
+    std::optional<PathMarks> paths;
     if (drivers.paths) {
         plan.proven |= drivers.paths->proven | drivers.provenByBoth;
-        allowed = MarkPathMatches(base, *drivers.paths, drivers.names ? lookupsWorthAScan : kNoWalkBudget);
-        if (allowed) {
-            plan.allowed = &*allowed;
-            const std::size_t allowedCount = CountMarked(allowed->data(), allowed->size());
+        paths.emplace(base, *drivers.paths, drivers.names ? lookupsWorthAScan : kNoWalkBudget);
+        if (paths->Complete()) {
+            const EntryBits& allowed = paths->Marked();
+            plan.allowed = &allowed;
+            const std::size_t allowedCount = CountMarked(allowed.data(), allowed.size());
             // Hits read off the letter bits or extension classes cost less than looking up even
             // a few names, so those needles are marked and ANDed with the allowed entries.
             if (drivers.names && allowedCount < lookupsWorthAScan && !HitsAreCheap(base, *drivers.names))
-                return CheckAllowedEntries(snapshot, query, *drivers.names, *allowed, allowedCount,
+                return CheckAllowedEntries(snapshot, query, *drivers.names, allowed, allowedCount,
                                            plan.proven);
         } else {
             plan.climb = &*drivers.paths;
@@ -366,16 +393,16 @@ ResultSet ScanBase(const Snapshot& snapshot, const Query& query, ResultSet spent
     std::vector<std::size_t> counts(chunks);
     bool candidatesMarked = false;
     if (plan.climb) {
-        // The path walk was abandoned as too large: the name scan's candidates first, then either a
-        // climb from each of them or, when they are as many, the whole walk after all.
+        // The path walk was stopped as too large: the name scan's candidates first, then either a
+        // climb from each of them or, when they are as many, the rest of the walk after all.
         RunChunksInParallel(chunks, [&](std::size_t c, std::size_t) {
             const auto [first, last] = WordAlignedChunk(base.Size(), chunks, c);
             MarkCandidates(snapshot, plan, first, last, marks);
         });
         candidatesMarked = true;
         if (CountMarked(marks.data(), marks.size()) >= lookupsWorthAScan) {
-            allowed = MarkPathMatches(base, *drivers.paths, kNoWalkBudget);
-            plan.allowed = &*allowed;
+            paths->Finish();
+            plan.allowed = &paths->Marked();
             plan.climb = nullptr;
         }
     }
