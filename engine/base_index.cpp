@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/case_fold.h"
+#include "engine/case_marks.h"
 #include "engine/parallel_sort.h"
 
 namespace nuv::engine {
@@ -17,6 +18,7 @@ namespace {
 struct BuiltArrays {
     std::string names;
     std::vector<std::uint32_t> nameStarts;
+    std::vector<std::uint64_t> nameBits;
     std::string folded;
     std::vector<std::uint32_t> foldedStarts;
     std::vector<std::uint32_t> parents;
@@ -29,9 +31,9 @@ struct BuiltArrays {
     std::vector<std::uint32_t> childrenStarts;
 
     BaseIndexArrays Views() const {
-        return {names,      nameStarts,    folded,       foldedStarts,       parents,
-                folderBits, foldersBefore, folderFolded, folderFoldedStarts, folderEntries,
-                children,   childrenStarts};
+        return {names,         nameStarts, nameBits,      folded,       foldedStarts,
+                parents,       folderBits, foldersBefore, folderFolded, folderFoldedStarts,
+                folderEntries, children,   childrenStarts};
     }
 };
 
@@ -80,7 +82,7 @@ private:
     void EmitFolded(BuiltArrays& out) const;
     void EmitNames(BuiltArrays& out) const;
     void EmitParents(BuiltArrays& out);
-    void DropNamesFoldingToThemselves(BuiltArrays& out) const;
+    void KeepNamesFoldingChanges(BuiltArrays& out) const;
     void EmitInResultOrder(BaseIndex& index, BuiltArrays& out);
     void EmitInInputOrder(BaseIndex& index, BuiltArrays& out, std::vector<std::uint32_t>&& starts,
                           std::vector<std::uint32_t>&& children);
@@ -390,21 +392,35 @@ void BaseIndexBuilder::EmitParents(BuiltArrays& out) {
     out.foldersBefore.push_back(folders);
 }
 
-// Keeps, in place, only the names that folding changes: the others are read from the folded
-// names (BaseIndexArrays::names), so each name is held once.
-void BaseIndexBuilder::DropNamesFoldingToThemselves(BuiltArrays& out) const {
-    std::uint32_t kept = 0;
+// Keeps, in place, only the names that folding changes, as case marks where case alone differs
+// (BaseIndexArrays::names): what is kept of a name is never longer than the name, so the kept
+// bytes and starts never overtake the ones still to be read.
+void BaseIndexBuilder::KeepNamesFoldingChanges(BuiltArrays& out) const {
+    out.nameBits.assign(2 * ((entryCount_ + 63) / 64), 0);
+    std::string marks;
+    std::uint32_t kept = 0, marked = 0;
     for (std::size_t i = 0; i < entryCount_; ++i) {
         const std::uint32_t start = out.nameStarts[i], end = out.nameStarts[i + 1];
         const std::string_view name(out.names.data() + start, end - start);
         const std::string_view folded(out.folded.data() + out.foldedStarts[i],
                                       out.foldedStarts[i + 1] - out.foldedStarts[i] - 1);
-        out.nameStarts[i] = kept;
         if (name == folded) continue;
-        std::memmove(out.names.data() + kept, name.data(), name.size());
-        kept += end - start;
+        const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+        out.nameBits[2 * (i / 64)] |= bit;
+        std::string_view keep = name;
+        if (DiffersInCaseAlone(name, folded)) {
+            out.nameBits[2 * (i / 64) + 1] |= bit;
+            marks.clear();
+            AppendCaseMarks(name, marks);
+            keep = marks;
+        }
+        std::memmove(out.names.data() + kept, keep.data(), keep.size());
+        out.nameStarts[marked++] = kept;
+        kept += static_cast<std::uint32_t>(keep.size());
     }
-    out.nameStarts[entryCount_] = kept;
+    out.nameStarts[marked] = kept;
+    out.nameStarts.resize(marked + 1);
+    out.nameStarts.shrink_to_fit();
     out.names.resize(kept);
     out.names.shrink_to_fit();
 }
@@ -417,7 +433,7 @@ void BaseIndexBuilder::EmitInResultOrder(BaseIndex& index, BuiltArrays& out) {
     EmitFolded(out);
     EmitParents(out);
     names.join();
-    DropNamesFoldingToThemselves(out);
+    KeepNamesFoldingChanges(out);
     index.a_ = out.Views(); // the folder numbering below reads the arrays through the index
     EmitChildren(index, out);
     EmitVolumes(index);
@@ -441,7 +457,7 @@ void BaseIndexBuilder::EmitInInputOrder(BaseIndex& index, BuiltArrays& out,
     out.folded = std::move(folded_);
     if (out.folded.capacity() > out.folded.size() + out.folded.size() / 64) out.folded.shrink_to_fit();
     out.foldedStarts = std::move(foldedStarts_);
-    DropNamesFoldingToThemselves(out);
+    KeepNamesFoldingChanges(out);
     out.childrenStarts = std::move(starts);
     out.children = std::move(children);
     index.a_ = out.Views();
@@ -554,6 +570,12 @@ std::shared_ptr<const BaseIndex> BaseIndex::Build(RawTree&& raw, std::string* er
 // Each table reads every name once and none needs another: on a large index the grams take one
 // core, and the Han names then the letters the other.
 void BaseIndex::DeriveTables() {
+    namesBefore_.resize(a_.nameBits.size() / 2);
+    std::uint32_t marked = 0;
+    for (std::size_t w = 0; w < namesBefore_.size(); ++w) {
+        namesBefore_[w] = marked;
+        marked += static_cast<std::uint32_t>(CountBits(a_.nameBits[2 * w]));
+    }
     constexpr std::size_t kWorthASecondThread = 1 << 16;
     const auto second = [&] {
         hanNames_ = HanNames::Of(a_.folded, a_.foldedStarts);
@@ -567,6 +589,21 @@ void BaseIndex::DeriveTables() {
     std::thread thread(second);
     grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
     thread.join();
+}
+
+void BaseIndex::AppendName(std::uint32_t i, std::string& out) const {
+    const std::size_t w = i / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (i % 64), changed = a_.nameBits[2 * w];
+    if ((changed & bit) == 0) {
+        out.append(Folded(i));
+        return;
+    }
+    const std::uint32_t k = namesBefore_[w] + static_cast<std::uint32_t>(CountBits(changed & (bit - 1)));
+    const std::string_view kept = a_.names.substr(a_.nameStarts[k], a_.nameStarts[k + 1] - a_.nameStarts[k]);
+    if (a_.nameBits[2 * w + 1] & bit)
+        AppendMarkedName(Folded(i), kept, out);
+    else
+        out.append(kept);
 }
 
 std::pair<const std::uint32_t*, const std::uint32_t*> BaseIndex::Children(std::uint32_t parent) const {

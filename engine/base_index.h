@@ -25,11 +25,16 @@ namespace nuv::engine {
 // Every array of a BaseIndex, viewed: what the index file holds, so that a loaded index uses the
 // file's bytes in place instead of copying or recomputing them.
 struct BaseIndexArrays {
-    // The names that folding changes, packed without separators: entry i's name is
-    // names[nameStarts[i], nameStarts[i+1]) when that is not empty, else its folded name. Most names
-    // fold to themselves (lower case, digits, Han), so each is kept once.
+    // Exact names, kept only where folding changes them. Most names fold to themselves (lower
+    // case, digits, Han: 55% of the bench tree's) and are read from the folded names; most of the
+    // rest differ in ASCII case alone and are kept as case marks (see case_marks.h), an eighth of
+    // their size. Per 64 entries two words: nameBits[2 * w] marks the entries of word w whose name
+    // folding changes, nameBits[2 * w + 1] those of them that differ in case alone. The k-th
+    // marked entry's case marks or, when it differs otherwise, its exact name are
+    // names[nameStarts[k], nameStarts[k + 1]).
     std::string_view names;
-    ArrayView<std::uint32_t> nameStarts;
+    ArrayView<std::uint32_t> nameStarts; // per marked entry, then the end
+    ArrayView<std::uint64_t> nameBits;
     std::string_view folded; // every case-folded name, each followed by a zero byte
     ArrayView<std::uint32_t> foldedStarts;
     ArrayView<std::uint32_t> parents;       // an entry index, or kVolumeRef | volume index
@@ -60,10 +65,13 @@ public:
                                                   std::shared_ptr<const void> storage, std::string* error);
 
     std::size_t Size() const { return a_.parents.size(); }
-    std::string_view Name(std::uint32_t i) const {
-        const std::uint32_t start = a_.nameStarts[i], end = a_.nameStarts[i + 1];
-        return start == end ? Folded(i) : a_.names.substr(start, end - start);
+    // Rebuilt from the folded name where the index keeps no exact one: a copy, not a view.
+    std::string Name(std::uint32_t i) const {
+        std::string name;
+        AppendName(i, name);
+        return name;
     }
+    void AppendName(std::uint32_t i, std::string& out) const;
     std::string_view Folded(std::uint32_t i) const {
         return a_.folded.substr(a_.foldedStarts[i], a_.foldedStarts[i + 1] - a_.foldedStarts[i] - 1);
     }
@@ -112,6 +120,7 @@ private:
     // Derived from a_.folded, not stored in the index file: working them out is cheap beside
     // the checks a load makes anyway.
     NameGrams grams_;
+    std::vector<std::uint32_t> namesBefore_; // per nameBits pair: the marked entries before it
     NameLetters letters_;
     HanNames hanNames_;
     void DeriveTables();

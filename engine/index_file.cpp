@@ -28,7 +28,7 @@ struct Header {
     std::uint32_t volumeCount;
     std::uint32_t entryCount;
     Section sections[kSectionCount];
-    std::uint64_t reserved[1];
+    std::uint64_t reserved[7];
 };
 static_assert(sizeof(Header) == kHeaderSize);
 static_assert(offsetof(Header, payloadSize) == kPayloadSizeOffset &&
@@ -49,6 +49,7 @@ std::array<std::string_view, kSectionCount> SectionBytes(const BaseIndexArrays& 
     return {volumes,
             a.names,
             bytes(a.nameStarts),
+            bytes(a.nameBits),
             a.folded,
             bytes(a.foldedStarts),
             bytes(a.parents),
@@ -182,9 +183,9 @@ bool ViewSections(const Header& header, std::string_view file, BaseIndexArrays& 
     a.names = at(S::kNames);
     a.folded = at(S::kFolded);
     a.folderFolded = at(S::kFolderFolded);
-    return ViewArray(at(S::kNameStarts), a.nameStarts) && ViewArray(at(S::kFoldedStarts), a.foldedStarts) &&
-           ViewArray(at(S::kParents), a.parents) && ViewArray(at(S::kFolderBits), a.folderBits) &&
-           ViewArray(at(S::kFoldersBefore), a.foldersBefore) &&
+    return ViewArray(at(S::kNameStarts), a.nameStarts) && ViewArray(at(S::kNameBits), a.nameBits) &&
+           ViewArray(at(S::kFoldedStarts), a.foldedStarts) && ViewArray(at(S::kParents), a.parents) &&
+           ViewArray(at(S::kFolderBits), a.folderBits) && ViewArray(at(S::kFoldersBefore), a.foldersBefore) &&
            ViewArray(at(S::kFolderFoldedStarts), a.folderFoldedStarts) &&
            ViewArray(at(S::kFolderEntries), a.folderEntries) && ViewArray(at(S::kChildren), a.children) &&
            ViewArray(at(S::kChildrenStarts), a.childrenStarts);

@@ -30,13 +30,19 @@ namespace nuv::engine {
 //     reserved     zero up to kHeaderSize; room for later fields
 //   payload: the sections, each padded with zero bytes up to the next aligned offset
 //     volumes             volumeCount times: u32 length, that many bytes of UTF-8
-//     names               the names that folding changes, UTF-8 (or WTF-8), packed without
-//                         separators
-//     nameStarts          (entryCount + 1) u32: entry i's name is names[nameStarts[i], nameStarts[i+1]),
-//                         or its folded name when that span is empty (version 3; version 2 kept
-//                         every name here)
+//     names               for each entry whose name folding changes, in index order: its case
+//                         marks when it differs in ASCII case alone (see case_marks.h), else its
+//                         exact name, UTF-8 (or WTF-8); packed without separators
+//     nameStarts          (M + 1) u32, M being the entries whose name folding changes: where
+//                         each one's bytes in names start, then the end
+//     nameBits            2 * ceil(entryCount / 64) u64, a pair per 64 entries: first the bits
+//                         of the entries whose name folding changes (the others' names are their
+//                         folded names), then those of them that differ in case alone
+//                         (version 4; version 3 kept every changed name whole, with a start per
+//                         entry)
 //     folded              every case-folded name, each followed by a zero byte
-//     foldedStarts        (entryCount + 1) u32, as nameStarts, each span taking its zero byte
+//     foldedStarts        (entryCount + 1) u32: where each folded name starts, then the end;
+//                         each span takes its zero byte
 //     parents             entryCount u32: an entry index, or 0x80000000 | volume index
 //     folderBits          ceil(entryCount / 64) u64: bit i % 64 of word i / 64 marks a folder
 //     foldersBefore       one u32 per folderBits word: the folders before it; then the total F
@@ -49,8 +55,8 @@ namespace nuv::engine {
 // Entries are in result order (see BaseIndex). The loader checks all of it, not only the
 // checksum, before a query reads a byte (BaseIndex::Adopt).
 inline constexpr char kMagic[8] = {'N', 'U', 'V', 'I', 'N', 'D', 'E', 'X'};
-inline constexpr std::uint32_t kVersion = 3;
-inline constexpr std::uint32_t kHeaderSize = 256;
+inline constexpr std::uint32_t kVersion = 4;
+inline constexpr std::uint32_t kHeaderSize = 320;
 // A cache line: every array starts aligned for its integers, whatever their size.
 inline constexpr std::uint64_t kSectionAlignment = 64;
 
@@ -58,6 +64,7 @@ enum class IndexSection : std::uint32_t {
     kVolumes,
     kNames,
     kNameStarts,
+    kNameBits,
     kFolded,
     kFoldedStarts,
     kParents,
@@ -69,7 +76,7 @@ enum class IndexSection : std::uint32_t {
     kChildren,
     kChildrenStarts,
 };
-inline constexpr std::uint32_t kSectionCount = 13;
+inline constexpr std::uint32_t kSectionCount = 14;
 // Where the header keeps the payload size, the checksum and the section table.
 inline constexpr std::size_t kPayloadSizeOffset = 16;
 inline constexpr std::size_t kChecksumOffset = 24;
