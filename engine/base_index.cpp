@@ -20,19 +20,19 @@ struct BuiltArrays {
     std::vector<std::uint32_t> nameStarts;
     std::vector<std::uint64_t> nameBits;
     std::string folded;
-    std::vector<std::uint32_t> foldedStarts;
+    PackedStartsArrays foldedStarts;
     std::vector<std::uint32_t> parents;
     std::vector<std::uint64_t> folderBits;
     std::vector<std::uint32_t> foldersBefore;
     std::string folderFolded;
-    std::vector<std::uint32_t> folderFoldedStarts;
+    PackedStartsArrays folderFoldedStarts;
     std::vector<std::uint32_t> folderEntries;
     std::vector<std::uint32_t> children;
     std::vector<std::uint32_t> childrenStarts;
 
     BaseIndexArrays Views() const {
-        return {names,         nameStarts, nameBits,      folded,       foldedStarts,
-                parents,       folderBits, foldersBefore, folderFolded, folderFoldedStarts,
+        return {names,         nameStarts, nameBits,      folded,       foldedStarts.View(),
+                parents,       folderBits, foldersBefore, folderFolded, folderFoldedStarts.View(),
                 folderEntries, children,   childrenStarts};
     }
 };
@@ -272,12 +272,12 @@ void BaseIndexBuilder::SettleSharedPrefix(std::uint32_t first, std::uint32_t las
 
 void BaseIndexBuilder::EmitFolded(BuiltArrays& out) const {
     out.folded.reserve(folded_.size());
-    out.foldedStarts.reserve(entryCount_ + 1);
-    out.foldedStarts.push_back(0);
+    out.foldedStarts.Reserve(entryCount_ + 1);
+    out.foldedStarts.Add(0);
     for (std::uint32_t i : order_) {
         out.folded.append(FoldedOf(i));
         out.folded.push_back('\0');
-        out.foldedStarts.push_back(static_cast<std::uint32_t>(out.folded.size()));
+        out.foldedStarts.Add(static_cast<std::uint32_t>(out.folded.size()));
     }
 }
 
@@ -396,14 +396,15 @@ void BaseIndexBuilder::EmitParents(BuiltArrays& out) {
 // (BaseIndexArrays::names): what is kept of a name is never longer than the name, so the kept
 // bytes and starts never overtake the ones still to be read.
 void BaseIndexBuilder::KeepNamesFoldingChanges(BuiltArrays& out) const {
+    const PackedStarts foldedStarts = out.foldedStarts.View();
     out.nameBits.assign(2 * ((entryCount_ + 63) / 64), 0);
     std::string marks;
     std::uint32_t kept = 0, marked = 0;
     for (std::size_t i = 0; i < entryCount_; ++i) {
         const std::uint32_t start = out.nameStarts[i], end = out.nameStarts[i + 1];
         const std::string_view name(out.names.data() + start, end - start);
-        const std::string_view folded(out.folded.data() + out.foldedStarts[i],
-                                      out.foldedStarts[i + 1] - out.foldedStarts[i] - 1);
+        const std::string_view folded(out.folded.data() + foldedStarts[i],
+                                      foldedStarts[i + 1] - foldedStarts[i] - 1);
         if (name == folded) continue;
         const std::uint64_t bit = std::uint64_t{1} << (i % 64);
         out.nameBits[2 * (i / 64)] |= bit;
@@ -456,7 +457,8 @@ void BaseIndexBuilder::EmitInInputOrder(BaseIndex& index, BuiltArrays& out,
     out.folderBits.shrink_to_fit();
     out.folded = std::move(folded_);
     if (out.folded.capacity() > out.folded.size() + out.folded.size() / 64) out.folded.shrink_to_fit();
-    out.foldedStarts = std::move(foldedStarts_);
+    out.foldedStarts = PackedStartsArrays::Pack(foldedStarts_);
+    std::vector<std::uint32_t>().swap(foldedStarts_);
     KeepNamesFoldingChanges(out);
     out.childrenStarts = std::move(starts);
     out.children = std::move(children);
@@ -510,14 +512,14 @@ void BaseIndexBuilder::EmitVolumes(BaseIndex& index) const {
 void BaseIndexBuilder::EmitFolderNames(BaseIndex& index, BuiltArrays& out) {
     const std::uint32_t folders = index.FolderCount();
     out.folderEntries.reserve(folders);
-    out.folderFoldedStarts.reserve(folders + 1);
-    out.folderFoldedStarts.push_back(0);
+    out.folderFoldedStarts.Reserve(folders + 1);
+    out.folderFoldedStarts.Add(0);
     for (std::uint32_t k = 0; k < index.Size(); ++k) {
         if (!index.IsFolder(k)) continue;
         out.folderEntries.push_back(k);
         out.folderFolded.append(index.Folded(k));
         out.folderFolded.push_back('\0');
-        out.folderFoldedStarts.push_back(static_cast<std::uint32_t>(out.folderFolded.size()));
+        out.folderFoldedStarts.Add(static_cast<std::uint32_t>(out.folderFolded.size()));
     }
     out.folderFolded.shrink_to_fit();
     index.a_ = out.Views();

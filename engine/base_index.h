@@ -11,6 +11,7 @@
 #include "engine/han_names.h"
 #include "engine/name_grams.h"
 #include "engine/name_letters.h"
+#include "engine/packed_starts.h"
 #include "engine/raw_tree.h"
 
 namespace nuv::engine {
@@ -24,6 +25,12 @@ namespace nuv::engine {
 // hit is checked against its name's end.
 // Every array of a BaseIndex, viewed: what the index file holds, so that a loaded index uses the
 // file's bytes in place instead of copying or recomputing them.
+//
+// What an entry costs on the bench tree (1M entries, names of about 18 bytes; bench/README.md,
+// "What each entry costs"): the folded name and its zero byte 19 bytes, its start 2.1 (packed,
+// see PackedStarts), the exact name 3.8 (flags, case marks, starts of the changed names alone),
+// parent 4, place among its parent's children 4, the folder tables 2.8; derived on build and
+// load, not stored: letter bits 4.5, byte triples 1, Han names 0.7. About 42.6 bytes in all.
 struct BaseIndexArrays {
     // Exact names, kept only where folding changes them. Most names fold to themselves (lower
     // case, digits, Han: 55% of the bench tree's) and are read from the folded names; most of the
@@ -35,13 +42,13 @@ struct BaseIndexArrays {
     std::string_view names;
     ArrayView<std::uint32_t> nameStarts; // per marked entry, then the end
     ArrayView<std::uint64_t> nameBits;
-    std::string_view folded; // every case-folded name, each followed by a zero byte
-    ArrayView<std::uint32_t> foldedStarts;
+    std::string_view folded;                // every case-folded name, each followed by a zero byte
+    PackedStarts foldedStarts;              // where each folded name starts, then the end: 2 bytes a name
     ArrayView<std::uint32_t> parents;       // an entry index, or kVolumeRef | volume index
     ArrayView<std::uint64_t> folderBits;    // bit i % 64 of word i / 64 marks a folder
     ArrayView<std::uint32_t> foldersBefore; // per folderBits word, then the total
     std::string_view folderFolded;          // the folded names of folders alone, by folder number
-    ArrayView<std::uint32_t> folderFoldedStarts;
+    PackedStarts folderFoldedStarts;
     ArrayView<std::uint32_t> folderEntries; // by folder number
     ArrayView<std::uint32_t> children;      // every entry, ordered by (parent, index)
     // Where each parent's run in children starts: by folder number, then volume, then the end.
@@ -88,11 +95,11 @@ public:
 
     // The packed folded names and where each starts, for scanning.
     std::string_view FoldedBuffer() const { return a_.folded; }
-    ArrayView<std::uint32_t> FoldedStarts() const { return a_.foldedStarts; }
+    PackedStarts FoldedStarts() const { return a_.foldedStarts; }
     // The same for folders alone, by folder number. Path queries look for folders by name, and
     // folders are about a tenth of the entries, so a tenth of the bytes to scan.
     std::string_view FolderFoldedBuffer() const { return a_.folderFolded; }
-    ArrayView<std::uint32_t> FolderFoldedStarts() const { return a_.folderFoldedStarts; }
+    PackedStarts FolderFoldedStarts() const { return a_.folderFoldedStarts; }
     // What byte pairs and triples the folded names hold, so a scan for a needle they cannot hold
     // is skipped.
     const NameGrams& FoldedGrams() const { return grams_; }

@@ -78,6 +78,7 @@ private:
 
     const char* CheckSizes() {
         if (entries_ > kMaxEntries || volumes_.size() > kMaxEntries) return "too many entries";
+        if (const char* why = a_.foldedStarts.Check()) return why;
         const std::size_t words = (entries_ + 63) / 64;
         if (a_.nameBits.size() != 2 * words || a_.foldedStarts.size() != entries_ + 1 ||
             a_.folderBits.size() != words || a_.foldersBefore.size() != words + 1 ||
@@ -119,6 +120,7 @@ private:
         }
         if (a_.foldersBefore.back() != total) return "folder counts disagree with the folder flags";
         folders_ = static_cast<std::size_t>(total);
+        if (const char* why = a_.folderFoldedStarts.Check()) return why;
         if (a_.folderEntries.size() != folders_ || a_.folderFoldedStarts.size() != folders_ + 1 ||
             a_.childrenStarts.size() != folders_ + volumes_.size() + 1)
             return "folder tables do not match the number of folders";
@@ -229,7 +231,7 @@ private:
         return nullptr;
     }
 
-    static bool Ascending(ArrayView<std::uint32_t> starts, std::size_t end) {
+    template <typename Starts> static bool Ascending(const Starts& starts, std::size_t end) {
         if (starts.empty() || starts.front() != 0 || starts.back() != end) return false;
         for (std::size_t i = 1; i < starts.size(); ++i)
             if (starts[i - 1] > starts[i]) return false;

@@ -184,22 +184,27 @@ struct EditableArrays {
         nameStarts.assign(a.nameStarts.begin(), a.nameStarts.end());
         nameBits.assign(a.nameBits.begin(), a.nameBits.end());
         folded = a.folded;
-        foldedStarts.assign(a.foldedStarts.begin(), a.foldedStarts.end());
+        for (std::size_t i = 0; i < a.foldedStarts.size(); ++i)
+            foldedStarts.push_back(a.foldedStarts[i]);
         parents.assign(a.parents.begin(), a.parents.end());
         folderBits.assign(a.folderBits.begin(), a.folderBits.end());
         foldersBefore.assign(a.foldersBefore.begin(), a.foldersBefore.end());
         folderFolded = a.folderFolded;
-        folderFoldedStarts.assign(a.folderFoldedStarts.begin(), a.folderFoldedStarts.end());
+        for (std::size_t i = 0; i < a.folderFoldedStarts.size(); ++i)
+            folderFoldedStarts.push_back(a.folderFoldedStarts[i]);
         folderEntries.assign(a.folderEntries.begin(), a.folderEntries.end());
         children.assign(a.children.begin(), a.children.end());
         childrenStarts.assign(a.childrenStarts.begin(), a.childrenStarts.end());
         for (std::uint32_t v = 0; v < index.VolumeCount(); ++v)
             volumes.push_back(index.VolumeName(v));
     }
+    // The starts are packed as a build packs them; damage to the packing is PackedStarts' own test.
     std::string Encode() const {
-        return EncodeIndexFile(BaseIndexArrays{names, nameStarts, nameBits, folded, foldedStarts, parents,
-                                               folderBits, foldersBefore, folderFolded, folderFoldedStarts,
-                                               folderEntries, children, childrenStarts},
+        const auto packedFolded = PackedStartsArrays::Pack(foldedStarts);
+        const auto packedFolders = PackedStartsArrays::Pack(folderFoldedStarts);
+        return EncodeIndexFile(BaseIndexArrays{names, nameStarts, nameBits, folded, packedFolded.View(),
+                                               parents, folderBits, foldersBefore, folderFolded,
+                                               packedFolders.View(), folderEntries, children, childrenStarts},
                                volumes);
     }
 
