@@ -17,7 +17,8 @@ namespace {
 // The arrays of a built index, which its views point into.
 struct BuiltArrays {
     std::string names;
-    std::vector<std::uint32_t> nameStarts;
+    std::vector<std::uint32_t> allNameStarts; // every name's, until only the changed ones are kept
+    PackedStartsArrays nameStarts;
     std::vector<std::uint64_t> nameBits;
     std::string folded;
     PackedStartsArrays foldedStarts;
@@ -31,9 +32,9 @@ struct BuiltArrays {
     std::vector<std::uint32_t> childrenStarts;
 
     BaseIndexArrays Views() const {
-        return {names,         nameStarts, nameBits,      folded,       foldedStarts.View(),
-                parents,       folderBits, foldersBefore, folderFolded, folderFoldedStarts.View(),
-                folderEntries, children,   childrenStarts};
+        return {names,         nameStarts.View(), nameBits,      folded,       foldedStarts.View(),
+                parents,       folderBits,        foldersBefore, folderFolded, folderFoldedStarts.View(),
+                folderEntries, children,          childrenStarts};
     }
 };
 
@@ -360,11 +361,11 @@ void BaseIndexBuilder::RankFolders() {
 
 void BaseIndexBuilder::EmitNames(BuiltArrays& out) const {
     out.names.reserve(raw_.names.size());
-    out.nameStarts.reserve(entryCount_ + 1);
-    out.nameStarts.push_back(0);
+    out.allNameStarts.reserve(entryCount_ + 1);
+    out.allNameStarts.push_back(0);
     for (std::uint32_t i : order_) {
         out.names.append(raw_.Name(i));
-        out.nameStarts.push_back(static_cast<std::uint32_t>(out.names.size()));
+        out.allNameStarts.push_back(static_cast<std::uint32_t>(out.names.size()));
     }
 }
 
@@ -399,9 +400,9 @@ void BaseIndexBuilder::KeepNamesFoldingChanges(BuiltArrays& out) const {
     const PackedStarts foldedStarts = out.foldedStarts.View();
     out.nameBits.assign(2 * ((entryCount_ + 63) / 64), 0);
     std::string marks;
-    std::uint32_t kept = 0, marked = 0;
+    std::uint32_t kept = 0;
     for (std::size_t i = 0; i < entryCount_; ++i) {
-        const std::uint32_t start = out.nameStarts[i], end = out.nameStarts[i + 1];
+        const std::uint32_t start = out.allNameStarts[i], end = out.allNameStarts[i + 1];
         const std::string_view name(out.names.data() + start, end - start);
         const std::string_view folded(out.folded.data() + foldedStarts[i],
                                       foldedStarts[i + 1] - foldedStarts[i] - 1);
@@ -416,12 +417,12 @@ void BaseIndexBuilder::KeepNamesFoldingChanges(BuiltArrays& out) const {
             keep = marks;
         }
         std::memmove(out.names.data() + kept, keep.data(), keep.size());
-        out.nameStarts[marked++] = kept;
+        out.nameStarts.Add(kept);
         kept += static_cast<std::uint32_t>(keep.size());
     }
-    out.nameStarts[marked] = kept;
-    out.nameStarts.resize(marked + 1);
-    out.nameStarts.shrink_to_fit();
+    out.nameStarts.Add(kept);
+    out.nameStarts.ShrinkToFit();
+    std::vector<std::uint32_t>().swap(out.allNameStarts);
     out.names.resize(kept);
     out.names.shrink_to_fit();
 }
@@ -446,13 +447,12 @@ void BaseIndexBuilder::EmitInInputOrder(BaseIndex& index, BuiltArrays& out,
                                         std::vector<std::uint32_t>&& starts,
                                         std::vector<std::uint32_t>&& children) {
     out.names = std::move(raw_.names);
-    out.nameStarts = std::move(raw_.nameStarts);
+    out.allNameStarts = std::move(raw_.nameStarts);
     out.parents = std::move(raw_.parents);
     out.folderBits = std::move(raw_.folderBits);
     out.foldersBefore = foldersBefore_;
     // A scan may have reserved generously; the index keeps only what it holds (the names once
     // those that fold to themselves are dropped, below).
-    out.nameStarts.shrink_to_fit();
     out.parents.shrink_to_fit();
     out.folderBits.shrink_to_fit();
     out.folded = std::move(folded_);

@@ -28,9 +28,9 @@ namespace nuv::engine {
 //
 // What an entry costs on the bench tree (1M entries, names of about 18 bytes; bench/README.md,
 // "What each entry costs"): the folded name and its zero byte 19 bytes, its start 2.1 (packed,
-// see PackedStarts), the exact name 3.8 (flags, case marks, starts of the changed names alone),
+// see PackedStarts), the exact name 2.9 (flags, case marks, starts of the changed names alone),
 // parent 4, place among its parent's children 4, the folder tables 2.8; derived on build and
-// load, not stored: letter bits 4.5, byte triples 1, Han names 0.7. About 42.6 bytes in all.
+// load, not stored: letter bits 4.5, byte triples 1, Han names 0.7. About 41.7 bytes in all.
 struct BaseIndexArrays {
     // Exact names, kept only where folding changes them. Most names fold to themselves (lower
     // case, digits, Han: 55% of the bench tree's) and are read from the folded names; most of the
@@ -40,7 +40,7 @@ struct BaseIndexArrays {
     // marked entry's case marks or, when it differs otherwise, its exact name are
     // names[nameStarts[k], nameStarts[k + 1]).
     std::string_view names;
-    ArrayView<std::uint32_t> nameStarts; // per marked entry, then the end
+    PackedStarts nameStarts; // per marked entry, then the end
     ArrayView<std::uint64_t> nameBits;
     std::string_view folded;                // every case-folded name, each followed by a zero byte
     PackedStarts foldedStarts;              // where each folded name starts, then the end: 2 bytes a name

@@ -100,6 +100,7 @@ private:
             namesBefore_[w] = static_cast<std::uint32_t>(marked);
             marked += static_cast<std::size_t>(CountBits(changed));
         }
+        if (const char* why = a_.nameStarts.Check()) return why;
         if (a_.nameStarts.size() != marked + 1 || !Ascending(a_.nameStarts, a_.names.size()))
             return "name table does not cover the names";
         if (!Ascending(a_.foldedStarts, a_.folded.size()))

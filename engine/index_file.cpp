@@ -28,7 +28,7 @@ struct Header {
     std::uint32_t volumeCount;
     std::uint32_t entryCount;
     Section sections[kSectionCount];
-    std::uint64_t reserved[7]; // up to kHeaderSize
+    std::uint64_t reserved[3]; // up to kHeaderSize
 };
 static_assert(sizeof(Header) == kHeaderSize);
 static_assert(offsetof(Header, payloadSize) == kPayloadSizeOffset &&
@@ -48,7 +48,9 @@ std::array<std::string_view, kSectionCount> SectionBytes(const BaseIndexArrays& 
     };
     return {volumes,
             a.names,
-            bytes(a.nameStarts),
+            bytes(a.nameStarts.Blocks()),
+            bytes(a.nameStarts.Steps()),
+            bytes(a.nameStarts.Wide()),
             bytes(a.nameBits),
             a.folded,
             bytes(a.foldedStarts.Blocks()),
@@ -198,7 +200,9 @@ bool ViewSections(const Header& header, std::string_view file, BaseIndexArrays& 
     a.names = at(S::kNames);
     a.folded = at(S::kFolded);
     a.folderFolded = at(S::kFolderFolded);
-    return ViewArray(at(S::kNameStarts), a.nameStarts) && ViewArray(at(S::kNameBits), a.nameBits) &&
+    return ViewStarts(at(S::kNameStartBlocks), at(S::kNameStartSteps), at(S::kNameStartsWide),
+                      a.nameStarts) &&
+           ViewArray(at(S::kNameBits), a.nameBits) &&
            ViewStarts(at(S::kFoldedStartBlocks), at(S::kFoldedStartSteps), at(S::kFoldedStartsWide),
                       a.foldedStarts) &&
            ViewArray(at(S::kParents), a.parents) && ViewArray(at(S::kFolderBits), a.folderBits) &&

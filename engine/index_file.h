@@ -33,8 +33,9 @@ namespace nuv::engine {
 //     names               for each entry whose name folding changes, in index order: its case
 //                         marks when it differs in ASCII case alone (see case_marks.h), else its
 //                         exact name, UTF-8 (or WTF-8); packed without separators
-//     nameStarts          (M + 1) u32, M being the entries whose name folding changes: where
-//                         each one's bytes in names start, then the end
+//     nameStarts          M + 1 offsets, M being the entries whose name folding changes: where
+//                         each one's bytes in names start, then the end; packed as foldedStarts,
+//                         in three sections (version 6; version 5 held a u32 each)
 //     nameBits            2 * ceil(entryCount / 64) u64, a pair per 64 entries: first the bits
 //                         of the entries whose name folding changes (the others' names are their
 //                         folded names), then those of them that differ in case alone
@@ -58,7 +59,7 @@ namespace nuv::engine {
 // Entries are in result order (see BaseIndex). The loader checks all of it, not only the
 // checksum, before a query reads a byte (BaseIndex::Adopt).
 inline constexpr char kMagic[8] = {'N', 'U', 'V', 'I', 'N', 'D', 'E', 'X'};
-inline constexpr std::uint32_t kVersion = 5;
+inline constexpr std::uint32_t kVersion = 6;
 inline constexpr std::uint32_t kHeaderSize = 384;
 // A cache line: every array starts aligned for its integers, whatever their size.
 inline constexpr std::uint64_t kSectionAlignment = 64;
@@ -66,7 +67,9 @@ inline constexpr std::uint64_t kSectionAlignment = 64;
 enum class IndexSection : std::uint32_t {
     kVolumes,
     kNames,
-    kNameStarts,
+    kNameStartBlocks,
+    kNameStartSteps,
+    kNameStartsWide,
     kNameBits,
     kFolded,
     kFoldedStartBlocks,
@@ -83,7 +86,7 @@ enum class IndexSection : std::uint32_t {
     kChildren,
     kChildrenStarts,
 };
-inline constexpr std::uint32_t kSectionCount = 18;
+inline constexpr std::uint32_t kSectionCount = 20;
 // Where the header keeps the payload size, the checksum and the section table.
 inline constexpr std::size_t kPayloadSizeOffset = 16;
 inline constexpr std::size_t kChecksumOffset = 24;

@@ -22,6 +22,12 @@ void PackedStartsArrays::Reserve(std::size_t count) {
     steps.reserve(count);
 }
 
+void PackedStartsArrays::ShrinkToFit() {
+    blocks.shrink_to_fit();
+    steps.shrink_to_fit();
+    wide.shrink_to_fit();
+}
+
 // A block starts narrow and turns wide at its first offset too far from its first.
 void PackedStartsArrays::Add(std::uint32_t start) {
     const std::size_t i = steps.size();

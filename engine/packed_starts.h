@@ -57,6 +57,7 @@ struct PackedStartsArrays {
     static PackedStartsArrays Pack(const std::vector<std::uint32_t>& starts);
     void Reserve(std::size_t count);
     void Add(std::uint32_t start);
+    void ShrinkToFit();
     PackedStarts View() const { return PackedStarts(blocks, steps, wide); }
 };
 

@@ -155,13 +155,19 @@ TEST_F(IndexFile, ExactNamesComeBackFromBuildAndLoad) {
     RawTree tree;
     const std::uint32_t volume = tree.AddVolume("C:");
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < 140; ++i) { // over two words of flags, forms shifting along them
-        names.push_back(std::to_string(i) + " " + forms[i % forms.size()]);
+    std::string longName;
+    for (int k = 0; k < 1000; ++k)
+        longName += "\xC3\x84"; // "Ä", kept whole
+    // Over two words of flags, forms shifting along them; then names long enough that 64 of them
+    // overrun the 16-bit steps of their starts.
+    for (std::size_t i = 0; i < 210; ++i) {
+        names.push_back(std::to_string(i) + " " + (i < 140 ? forms[i % forms.size()] : longName));
         tree.Add(volume, names.back(), false);
     }
     std::string error;
     const auto built = BaseIndex::Build(std::move(tree), &error);
     ASSERT_TRUE(built) << error;
+    ASSERT_GT(built->Arrays().nameStarts.Wide().size(), 0u);
     const auto loaded = DecodeIndexFile(EncodeIndexFile(*built), &error);
     ASSERT_TRUE(loaded) << error;
     std::sort(names.begin(), names.end());
@@ -181,7 +187,8 @@ struct EditableArrays {
     explicit EditableArrays(const BaseIndex& index) {
         const BaseIndexArrays& a = index.Arrays();
         names = a.names;
-        nameStarts.assign(a.nameStarts.begin(), a.nameStarts.end());
+        for (std::size_t i = 0; i < a.nameStarts.size(); ++i)
+            nameStarts.push_back(a.nameStarts[i]);
         nameBits.assign(a.nameBits.begin(), a.nameBits.end());
         folded = a.folded;
         for (std::size_t i = 0; i < a.foldedStarts.size(); ++i)
@@ -200,11 +207,13 @@ struct EditableArrays {
     }
     // The starts are packed as a build packs them; damage to the packing is PackedStarts' own test.
     std::string Encode() const {
+        const auto packedNames = PackedStartsArrays::Pack(nameStarts);
         const auto packedFolded = PackedStartsArrays::Pack(foldedStarts);
         const auto packedFolders = PackedStartsArrays::Pack(folderFoldedStarts);
-        return EncodeIndexFile(BaseIndexArrays{names, nameStarts, nameBits, folded, packedFolded.View(),
-                                               parents, folderBits, foldersBefore, folderFolded,
-                                               packedFolders.View(), folderEntries, children, childrenStarts},
+        return EncodeIndexFile(BaseIndexArrays{names, packedNames.View(), nameBits, folded,
+                                               packedFolded.View(), parents, folderBits, foldersBefore,
+                                               folderFolded, packedFolders.View(), folderEntries, children,
+                                               childrenStarts},
                                volumes);
     }
 
