@@ -139,18 +139,19 @@ private:
 
     // Queries match folded names, so a folded name that is not its name's folding would hide it.
     // A build keeps no name that folds to itself, and keeps case marks exactly where case alone
-    // differs.
+    // differs. A name that is its folded name, or that with some ASCII letters in upper case,
+    // folds as its folded name does (ASCII bytes fold alone), so only names kept whole are
+    // rebuilt to be folded; the rest cost no copy.
     const char* CheckFolding() const {
-        std::string name, folded;
+        std::string folded;
         for (std::size_t i = 0; i < entries_; ++i) {
             if (CaseAloneChanges(i) && !CaseMarksFit(Folded(i), Kept(i))) return "case marks damaged";
-            name.clear();
-            AppendName(i, name);
+            const bool keptWhole = NameChanges(i) && !CaseAloneChanges(i);
+            const std::string_view source = keptWhole ? Kept(i) : Folded(i);
             folded.clear();
-            AppendFolded(name, folded);
+            AppendFolded(source, folded);
             if (folded != Folded(i)) return "folded names disagree with the names";
-            if (NameChanges(i) && !CaseAloneChanges(i) &&
-                (name == Folded(i) || DiffersInCaseAlone(name, Folded(i))))
+            if (keptWhole && (source == Folded(i) || DiffersInCaseAlone(source, Folded(i))))
                 return "a name is kept as a build would not keep it";
         }
         return nullptr;
