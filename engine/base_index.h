@@ -28,7 +28,7 @@ namespace nuv::engine {
 //
 // What an entry costs on the bench tree (1M entries, names of about 18 bytes; bench/README.md,
 // "What each entry costs"): the folded name and its zero byte 19 bytes, its start 2.1 (packed,
-// see PackedStarts), the exact name 2.9 (flags, case marks, starts of the changed names alone),
+// see PackedStarts), the exact name 3.0 (flags, case marks, starts of the changed names alone),
 // parent 4, place among its parent's children 4, the folder tables 2.8; derived on build and
 // load, not stored: letter bits 4.5, byte triples 1, Han names 0.7. About 41.7 bytes in all.
 struct BaseIndexArrays {
