@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/case_fold.h"
+#include "engine/case_marks.h"
 #include "engine/parallel_sort.h"
 
 namespace nuv::engine {
@@ -16,22 +17,24 @@ namespace {
 // The arrays of a built index, which its views point into.
 struct BuiltArrays {
     std::string names;
-    std::vector<std::uint32_t> nameStarts;
+    std::vector<std::uint32_t> allNameStarts; // every name's, until only the changed ones are kept
+    PackedStartsArrays nameStarts;
+    std::vector<std::uint64_t> nameBits;
     std::string folded;
-    std::vector<std::uint32_t> foldedStarts;
+    PackedStartsArrays foldedStarts;
     std::vector<std::uint32_t> parents;
     std::vector<std::uint64_t> folderBits;
     std::vector<std::uint32_t> foldersBefore;
     std::string folderFolded;
-    std::vector<std::uint32_t> folderFoldedStarts;
+    PackedStartsArrays folderFoldedStarts;
     std::vector<std::uint32_t> folderEntries;
     std::vector<std::uint32_t> children;
     std::vector<std::uint32_t> childrenStarts;
 
     BaseIndexArrays Views() const {
-        return {names,      nameStarts,    folded,       foldedStarts,       parents,
-                folderBits, foldersBefore, folderFolded, folderFoldedStarts, folderEntries,
-                children,   childrenStarts};
+        return {names,         nameStarts.View(), nameBits,      folded,       foldedStarts.View(),
+                parents,       folderBits,        foldersBefore, folderFolded, folderFoldedStarts.View(),
+                folderEntries, children,          childrenStarts};
     }
 };
 
@@ -80,7 +83,7 @@ private:
     void EmitFolded(BuiltArrays& out) const;
     void EmitNames(BuiltArrays& out) const;
     void EmitParents(BuiltArrays& out);
-    void DropNamesFoldingToThemselves(BuiltArrays& out) const;
+    void KeepNamesFoldingChanges(BuiltArrays& out) const;
     void EmitInResultOrder(BaseIndex& index, BuiltArrays& out);
     void EmitInInputOrder(BaseIndex& index, BuiltArrays& out, std::vector<std::uint32_t>&& starts,
                           std::vector<std::uint32_t>&& children);
@@ -270,12 +273,12 @@ void BaseIndexBuilder::SettleSharedPrefix(std::uint32_t first, std::uint32_t las
 
 void BaseIndexBuilder::EmitFolded(BuiltArrays& out) const {
     out.folded.reserve(folded_.size());
-    out.foldedStarts.reserve(entryCount_ + 1);
-    out.foldedStarts.push_back(0);
+    out.foldedStarts.Reserve(entryCount_ + 1);
+    out.foldedStarts.Add(0);
     for (std::uint32_t i : order_) {
         out.folded.append(FoldedOf(i));
         out.folded.push_back('\0');
-        out.foldedStarts.push_back(static_cast<std::uint32_t>(out.folded.size()));
+        out.foldedStarts.Add(static_cast<std::uint32_t>(out.folded.size()));
     }
 }
 
@@ -358,11 +361,11 @@ void BaseIndexBuilder::RankFolders() {
 
 void BaseIndexBuilder::EmitNames(BuiltArrays& out) const {
     out.names.reserve(raw_.names.size());
-    out.nameStarts.reserve(entryCount_ + 1);
-    out.nameStarts.push_back(0);
+    out.allNameStarts.reserve(entryCount_ + 1);
+    out.allNameStarts.push_back(0);
     for (std::uint32_t i : order_) {
         out.names.append(raw_.Name(i));
-        out.nameStarts.push_back(static_cast<std::uint32_t>(out.names.size()));
+        out.allNameStarts.push_back(static_cast<std::uint32_t>(out.names.size()));
     }
 }
 
@@ -390,21 +393,36 @@ void BaseIndexBuilder::EmitParents(BuiltArrays& out) {
     out.foldersBefore.push_back(folders);
 }
 
-// Keeps, in place, only the names that folding changes: the others are read from the folded
-// names (BaseIndexArrays::names), so each name is held once.
-void BaseIndexBuilder::DropNamesFoldingToThemselves(BuiltArrays& out) const {
+// Keeps, in place, only the names that folding changes, as case marks where case alone differs
+// (BaseIndexArrays::names): what is kept of a name is never longer than the name, so the kept
+// bytes and starts never overtake the ones still to be read.
+void BaseIndexBuilder::KeepNamesFoldingChanges(BuiltArrays& out) const {
+    const PackedStarts foldedStarts = out.foldedStarts.View();
+    out.nameBits.assign(2 * ((entryCount_ + 63) / 64), 0);
+    std::string marks;
     std::uint32_t kept = 0;
     for (std::size_t i = 0; i < entryCount_; ++i) {
-        const std::uint32_t start = out.nameStarts[i], end = out.nameStarts[i + 1];
+        const std::uint32_t start = out.allNameStarts[i], end = out.allNameStarts[i + 1];
         const std::string_view name(out.names.data() + start, end - start);
-        const std::string_view folded(out.folded.data() + out.foldedStarts[i],
-                                      out.foldedStarts[i + 1] - out.foldedStarts[i] - 1);
-        out.nameStarts[i] = kept;
+        const std::string_view folded(out.folded.data() + foldedStarts[i],
+                                      foldedStarts[i + 1] - foldedStarts[i] - 1);
         if (name == folded) continue;
-        std::memmove(out.names.data() + kept, name.data(), name.size());
-        kept += end - start;
+        const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+        out.nameBits[2 * (i / 64)] |= bit;
+        std::string_view keep = name;
+        if (DiffersInCaseAlone(name, folded)) {
+            out.nameBits[2 * (i / 64) + 1] |= bit;
+            marks.clear();
+            AppendCaseMarks(name, marks);
+            keep = marks;
+        }
+        std::memmove(out.names.data() + kept, keep.data(), keep.size());
+        out.nameStarts.Add(kept);
+        kept += static_cast<std::uint32_t>(keep.size());
     }
-    out.nameStarts[entryCount_] = kept;
+    out.nameStarts.Add(kept);
+    out.nameStarts.ShrinkToFit();
+    std::vector<std::uint32_t>().swap(out.allNameStarts);
     out.names.resize(kept);
     out.names.shrink_to_fit();
 }
@@ -417,7 +435,7 @@ void BaseIndexBuilder::EmitInResultOrder(BaseIndex& index, BuiltArrays& out) {
     EmitFolded(out);
     EmitParents(out);
     names.join();
-    DropNamesFoldingToThemselves(out);
+    KeepNamesFoldingChanges(out);
     index.a_ = out.Views(); // the folder numbering below reads the arrays through the index
     EmitChildren(index, out);
     EmitVolumes(index);
@@ -429,19 +447,19 @@ void BaseIndexBuilder::EmitInInputOrder(BaseIndex& index, BuiltArrays& out,
                                         std::vector<std::uint32_t>&& starts,
                                         std::vector<std::uint32_t>&& children) {
     out.names = std::move(raw_.names);
-    out.nameStarts = std::move(raw_.nameStarts);
+    out.allNameStarts = std::move(raw_.nameStarts);
     out.parents = std::move(raw_.parents);
     out.folderBits = std::move(raw_.folderBits);
     out.foldersBefore = foldersBefore_;
     // A scan may have reserved generously; the index keeps only what it holds (the names once
     // those that fold to themselves are dropped, below).
-    out.nameStarts.shrink_to_fit();
     out.parents.shrink_to_fit();
     out.folderBits.shrink_to_fit();
     out.folded = std::move(folded_);
     if (out.folded.capacity() > out.folded.size() + out.folded.size() / 64) out.folded.shrink_to_fit();
-    out.foldedStarts = std::move(foldedStarts_);
-    DropNamesFoldingToThemselves(out);
+    out.foldedStarts = PackedStartsArrays::Pack(foldedStarts_);
+    std::vector<std::uint32_t>().swap(foldedStarts_);
+    KeepNamesFoldingChanges(out);
     out.childrenStarts = std::move(starts);
     out.children = std::move(children);
     index.a_ = out.Views();
@@ -494,14 +512,14 @@ void BaseIndexBuilder::EmitVolumes(BaseIndex& index) const {
 void BaseIndexBuilder::EmitFolderNames(BaseIndex& index, BuiltArrays& out) {
     const std::uint32_t folders = index.FolderCount();
     out.folderEntries.reserve(folders);
-    out.folderFoldedStarts.reserve(folders + 1);
-    out.folderFoldedStarts.push_back(0);
+    out.folderFoldedStarts.Reserve(folders + 1);
+    out.folderFoldedStarts.Add(0);
     for (std::uint32_t k = 0; k < index.Size(); ++k) {
         if (!index.IsFolder(k)) continue;
         out.folderEntries.push_back(k);
         out.folderFolded.append(index.Folded(k));
         out.folderFolded.push_back('\0');
-        out.folderFoldedStarts.push_back(static_cast<std::uint32_t>(out.folderFolded.size()));
+        out.folderFoldedStarts.Add(static_cast<std::uint32_t>(out.folderFolded.size()));
     }
     out.folderFolded.shrink_to_fit();
     index.a_ = out.Views();
@@ -554,6 +572,12 @@ std::shared_ptr<const BaseIndex> BaseIndex::Build(RawTree&& raw, std::string* er
 // Each table reads every name once and none needs another: on a large index the grams take one
 // core, and the Han names, the letters and the extensions the other.
 void BaseIndex::DeriveTables() {
+    namesBefore_.resize(a_.nameBits.size() / 2);
+    std::uint32_t marked = 0;
+    for (std::size_t w = 0; w < namesBefore_.size(); ++w) {
+        namesBefore_[w] = marked;
+        marked += static_cast<std::uint32_t>(CountBits(a_.nameBits[2 * w]));
+    }
     constexpr std::size_t kWorthASecondThread = 1 << 16;
     const auto second = [&] {
         hanNames_ = HanNames::Of(a_.folded, a_.foldedStarts);
@@ -568,6 +592,21 @@ void BaseIndex::DeriveTables() {
     std::thread thread(second);
     grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
     thread.join();
+}
+
+void BaseIndex::AppendName(std::uint32_t i, std::string& out) const {
+    const std::size_t w = i / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (i % 64), changed = a_.nameBits[2 * w];
+    if ((changed & bit) == 0) {
+        out.append(Folded(i));
+        return;
+    }
+    const std::uint32_t k = namesBefore_[w] + static_cast<std::uint32_t>(CountBits(changed & (bit - 1)));
+    const std::string_view kept = a_.names.substr(a_.nameStarts[k], a_.nameStarts[k + 1] - a_.nameStarts[k]);
+    if (a_.nameBits[2 * w + 1] & bit)
+        AppendMarkedName(Folded(i), kept, out);
+    else
+        out.append(kept);
 }
 
 std::pair<const std::uint32_t*, const std::uint32_t*> BaseIndex::Children(std::uint32_t parent) const {

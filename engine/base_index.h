@@ -12,6 +12,7 @@
 #include "engine/name_extensions.h"
 #include "engine/name_grams.h"
 #include "engine/name_letters.h"
+#include "engine/packed_starts.h"
 #include "engine/raw_tree.h"
 
 namespace nuv::engine {
@@ -25,19 +26,30 @@ namespace nuv::engine {
 // hit is checked against its name's end.
 // Every array of a BaseIndex, viewed: what the index file holds, so that a loaded index uses the
 // file's bytes in place instead of copying or recomputing them.
+//
+// What an entry costs on the bench tree (1M entries, names of about 18 bytes; bench/README.md,
+// "What each entry costs"): the folded name and its zero byte 19 bytes, its start 2.1 (packed,
+// see PackedStarts), the exact name 3.0 (flags, case marks, starts of the changed names alone),
+// parent 4, place among its parent's children 4, the folder tables 2.8; derived on build and
+// load, not stored: letter bits 4.5, byte triples 1, Han names 0.7. About 41.7 bytes in all.
 struct BaseIndexArrays {
-    // The names that folding changes, packed without separators: entry i's name is
-    // names[nameStarts[i], nameStarts[i+1]) when that is not empty, else its folded name. Most names
-    // fold to themselves (lower case, digits, Han), so each is kept once.
+    // Exact names, kept only where folding changes them. Most names fold to themselves (lower
+    // case, digits, Han: 55% of the bench tree's) and are read from the folded names; most of the
+    // rest differ in ASCII case alone and are kept as case marks (see case_marks.h), an eighth of
+    // their size. Per 64 entries two words: nameBits[2 * w] marks the entries of word w whose name
+    // folding changes, nameBits[2 * w + 1] those of them that differ in case alone. The k-th
+    // marked entry's case marks or, when it differs otherwise, its exact name are
+    // names[nameStarts[k], nameStarts[k + 1]).
     std::string_view names;
-    ArrayView<std::uint32_t> nameStarts;
-    std::string_view folded; // every case-folded name, each followed by a zero byte
-    ArrayView<std::uint32_t> foldedStarts;
+    PackedStarts nameStarts; // per marked entry, then the end
+    ArrayView<std::uint64_t> nameBits;
+    std::string_view folded;                // every case-folded name, each followed by a zero byte
+    PackedStarts foldedStarts;              // where each folded name starts, then the end: 2 bytes a name
     ArrayView<std::uint32_t> parents;       // an entry index, or kVolumeRef | volume index
     ArrayView<std::uint64_t> folderBits;    // bit i % 64 of word i / 64 marks a folder
     ArrayView<std::uint32_t> foldersBefore; // per folderBits word, then the total
     std::string_view folderFolded;          // the folded names of folders alone, by folder number
-    ArrayView<std::uint32_t> folderFoldedStarts;
+    PackedStarts folderFoldedStarts;
     ArrayView<std::uint32_t> folderEntries; // by folder number
     ArrayView<std::uint32_t> children;      // every entry, ordered by (parent, index)
     // Where each parent's run in children starts: by folder number, then volume, then the end.
@@ -61,10 +73,13 @@ public:
                                                   std::shared_ptr<const void> storage, std::string* error);
 
     std::size_t Size() const { return a_.parents.size(); }
-    std::string_view Name(std::uint32_t i) const {
-        const std::uint32_t start = a_.nameStarts[i], end = a_.nameStarts[i + 1];
-        return start == end ? Folded(i) : a_.names.substr(start, end - start);
+    // Rebuilt from the folded name where the index keeps no exact one: a copy, not a view.
+    std::string Name(std::uint32_t i) const {
+        std::string name;
+        AppendName(i, name);
+        return name;
     }
+    void AppendName(std::uint32_t i, std::string& out) const;
     std::string_view Folded(std::uint32_t i) const {
         return a_.folded.substr(a_.foldedStarts[i], a_.foldedStarts[i + 1] - a_.foldedStarts[i] - 1);
     }
@@ -81,11 +96,11 @@ public:
 
     // The packed folded names and where each starts, for scanning.
     std::string_view FoldedBuffer() const { return a_.folded; }
-    ArrayView<std::uint32_t> FoldedStarts() const { return a_.foldedStarts; }
+    PackedStarts FoldedStarts() const { return a_.foldedStarts; }
     // The same for folders alone, by folder number. Path queries look for folders by name, and
     // folders are about a tenth of the entries, so a tenth of the bytes to scan.
     std::string_view FolderFoldedBuffer() const { return a_.folderFolded; }
-    ArrayView<std::uint32_t> FolderFoldedStarts() const { return a_.folderFoldedStarts; }
+    PackedStarts FolderFoldedStarts() const { return a_.folderFoldedStarts; }
     // What byte pairs and triples the folded names hold, so a scan for a needle they cannot hold
     // is skipped.
     const NameGrams& FoldedGrams() const { return grams_; }
@@ -115,6 +130,7 @@ private:
     // Derived from a_.folded, not stored in the index file: working them out is cheap beside
     // the checks a load makes anyway.
     NameGrams grams_;
+    std::vector<std::uint32_t> namesBefore_; // per nameBits pair: the marked entries before it
     NameLetters letters_;
     NameExtensions extensions_;
     HanNames hanNames_;

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "engine/case_fold.h"
+#include "engine/case_marks.h"
 
 namespace nuv::engine {
 namespace {
@@ -45,10 +46,24 @@ public:
     }
 
 private:
-    // As BaseIndex::Name: an empty span is a name that folds to itself.
-    std::string_view Name(std::size_t i) const {
-        const std::uint32_t start = a_.nameStarts[i], end = a_.nameStarts[i + 1];
-        return start == end ? Folded(i) : a_.names.substr(start, end - start);
+    // As BaseIndex::AppendName, once CheckNameOffsets has counted the marked entries.
+    bool NameChanges(std::size_t i) const { return (a_.nameBits[2 * (i / 64)] >> (i % 64)) & 1; }
+    bool CaseAloneChanges(std::size_t i) const { return (a_.nameBits[2 * (i / 64) + 1] >> (i % 64)) & 1; }
+    std::string_view Kept(std::size_t i) const {
+        const std::uint64_t below = (std::uint64_t{1} << (i % 64)) - 1;
+        const std::size_t k =
+            namesBefore_[i / 64] + static_cast<std::size_t>(CountBits(a_.nameBits[2 * (i / 64)] & below));
+        return a_.names.substr(a_.nameStarts[k], a_.nameStarts[k + 1] - a_.nameStarts[k]);
+    }
+    void AppendName(std::size_t i, std::string& out) const {
+        if (!NameChanges(i))
+            out.append(Folded(i));
+        else if (CaseAloneChanges(i) && Kept(i).size() == CaseMarkBytes(Folded(i).size()))
+            AppendMarkedName(Folded(i), Kept(i), out);
+        else if (CaseAloneChanges(i))
+            out.append(Folded(i)); // marks of the wrong size, which CheckFolding refuses
+        else
+            out.append(Kept(i));
     }
     std::string_view Folded(std::size_t i) const {
         return a_.folded.substr(a_.foldedStarts[i], a_.foldedStarts[i + 1] - a_.foldedStarts[i] - 1);
@@ -66,8 +81,9 @@ private:
 
     const char* CheckSizes() {
         if (entries_ > kMaxEntries || volumes_.size() > kMaxEntries) return "too many entries";
+        if (const char* why = a_.foldedStarts.Check()) return why;
         const std::size_t words = (entries_ + 63) / 64;
-        if (a_.nameStarts.size() != entries_ + 1 || a_.foldedStarts.size() != entries_ + 1 ||
+        if (a_.nameBits.size() != 2 * words || a_.foldedStarts.size() != entries_ + 1 ||
             a_.folderBits.size() != words || a_.foldersBefore.size() != words + 1 ||
             a_.children.size() != entries_)
             return "index tables do not match the number of entries";
@@ -77,7 +93,19 @@ private:
     // Offsets start at zero, never run backwards and end at their buffer's end; a folded name
     // also ends in the zero byte that keeps a scan's hit from running into the next name.
     const char* CheckNameOffsets() {
-        if (!Ascending(a_.nameStarts, a_.names.size())) return "name table does not cover the names";
+        std::size_t marked = 0;
+        namesBefore_.resize(a_.nameBits.size() / 2);
+        for (std::size_t w = 0; w < namesBefore_.size(); ++w) {
+            const std::uint64_t changed = a_.nameBits[2 * w], caseAlone = a_.nameBits[2 * w + 1];
+            const bool last = w + 1 == namesBefore_.size() && entries_ % 64 != 0;
+            if ((caseAlone & ~changed) != 0 || (last && (changed >> (entries_ % 64)) != 0))
+                return "name flags disagree";
+            namesBefore_[w] = static_cast<std::uint32_t>(marked);
+            marked += static_cast<std::size_t>(CountBits(changed));
+        }
+        if (const char* why = a_.nameStarts.Check()) return why;
+        if (a_.nameStarts.size() != marked + 1 || !Ascending(a_.nameStarts, a_.names.size()))
+            return "name table does not cover the names";
         if (!Ascending(a_.foldedStarts, a_.folded.size()))
             return "folded name table does not cover the names";
         for (std::size_t i = 0; i < entries_; ++i)
@@ -96,6 +124,7 @@ private:
         }
         if (a_.foldersBefore.back() != total) return "folder counts disagree with the folder flags";
         folders_ = static_cast<std::size_t>(total);
+        if (const char* why = a_.folderFoldedStarts.Check()) return why;
         if (a_.folderEntries.size() != folders_ || a_.folderFoldedStarts.size() != folders_ + 1 ||
             a_.childrenStarts.size() != folders_ + volumes_.size() + 1)
             return "folder tables do not match the number of folders";
@@ -113,15 +142,21 @@ private:
     }
 
     // Queries match folded names, so a folded name that is not its name's folding would hide it.
+    // A build keeps no name that folds to itself, and keeps case marks exactly where case alone
+    // differs. A name that is its folded name, or that with some ASCII letters in upper case,
+    // folds as its folded name does (ASCII bytes fold alone), so only names kept whole are
+    // rebuilt to be folded; the rest cost no copy.
     const char* CheckFolding() const {
         std::string folded;
         for (std::size_t i = 0; i < entries_; ++i) {
+            if (CaseAloneChanges(i) && !CaseMarksFit(Folded(i), Kept(i))) return "case marks damaged";
+            const bool keptWhole = NameChanges(i) && !CaseAloneChanges(i);
+            const std::string_view source = keptWhole ? Kept(i) : Folded(i);
             folded.clear();
-            AppendFolded(Name(i), folded);
+            AppendFolded(source, folded);
             if (folded != Folded(i)) return "folded names disagree with the names";
-            // A build keeps no name that folds to itself.
-            if (a_.nameStarts[i] != a_.nameStarts[i + 1] && Name(i) == Folded(i))
-                return "a name is kept twice";
+            if (keptWhole && (source == Folded(i) || DiffersInCaseAlone(source, Folded(i))))
+                return "a name is kept as a build would not keep it";
         }
         return nullptr;
     }
@@ -198,18 +233,26 @@ private:
                 if (IsFolder(a_.children[k - 1])) stack.push_back(FolderOrdinal(a_.children[k - 1]));
         }
         if (nextRank != rank.size()) return "folders form a cycle";
+        std::string name, nextName;
 
         for (std::size_t i = 1; i < entries_; ++i) {
             const int byFolded = Folded(i - 1).compare(Folded(i));
             if (byFolded < 0) continue;
             if (byFolded > 0) return "entries out of order";
             const std::uint32_t before = rank[ParentNode(i - 1)], after = rank[ParentNode(i)];
-            if (before > after || (before == after && Name(i - 1) > Name(i))) return "entries out of order";
+            if (before > after) return "entries out of order";
+            if (before == after) {
+                name.clear();
+                AppendName(i - 1, name);
+                nextName.clear();
+                AppendName(i, nextName);
+                if (name > nextName) return "entries out of order";
+            }
         }
         return nullptr;
     }
 
-    static bool Ascending(ArrayView<std::uint32_t> starts, std::size_t end) {
+    template <typename Starts> static bool Ascending(const Starts& starts, std::size_t end) {
         if (starts.empty() || starts.front() != 0 || starts.back() != end) return false;
         for (std::size_t i = 1; i < starts.size(); ++i)
             if (starts[i - 1] > starts[i]) return false;
@@ -222,6 +265,7 @@ private:
     std::size_t folders_ = 0;
     std::uint64_t pairKey_;
     std::uint64_t parentPairs_ = 0; // the sum of PairSign over the parent table
+    std::vector<std::uint32_t> namesBefore_; // per nameBits pair
 };
 
 } // namespace

@@ -122,7 +122,7 @@ void HanNames::AddName(std::uint32_t entry, std::string_view name, std::uint64_t
     pairs_.push_back(pairs.hashed);
 }
 
-HanNames HanNames::Of(std::string_view packed, ArrayView<std::uint32_t> starts) {
+HanNames HanNames::Of(std::string_view packed, const PackedStarts& starts) {
     HanNames names;
     const std::size_t count = starts.empty() ? 0 : starts.size() - 1;
     const auto nameOf = [&](std::size_t i) {
@@ -172,7 +172,7 @@ std::uint64_t HanNames::BlocksHolding(const std::vector<std::uint16_t>& pairs, s
     return bits;
 }
 
-void HanNames::MarkMatches(const PinyinWord& word, std::string_view packed, ArrayView<std::uint32_t> starts,
+void HanNames::MarkMatches(const PinyinWord& word, std::string_view packed, const PackedStarts& starts,
                            std::uint32_t first, std::uint32_t last, EntryBits& marks) const {
     const std::uint32_t firstBit = word.FirstBit();
     const std::uint64_t pairBits = word.PairBits();

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/array_view.h"
+#include "engine/packed_starts.h"
 #include "engine/entry_bits.h"
 #include "engine/pinyin_match.h"
 #include "engine/pinyin_readings.h"
@@ -26,13 +26,13 @@ public:
     HanNames() = default; // holds no name
 
     // Of packed names, each followed by a zero byte; name i starts at starts[i], the end last.
-    static HanNames Of(std::string_view packed, ArrayView<std::uint32_t> starts);
+    static HanNames Of(std::string_view packed, const PackedStarts& starts);
 
     std::size_t Count() const { return entries_.size(); }
 
     // Sets the bit of every name in [first, last) that the word matches by pinyin; other bits stay,
     // and names already marked are not looked at.
-    void MarkMatches(const PinyinWord& word, std::string_view packed, ArrayView<std::uint32_t> starts,
+    void MarkMatches(const PinyinWord& word, std::string_view packed, const PackedStarts& starts,
                      std::uint32_t first, std::uint32_t last, EntryBits& marks) const;
 
 private:

@@ -28,7 +28,7 @@ struct Header {
     std::uint32_t volumeCount;
     std::uint32_t entryCount;
     Section sections[kSectionCount];
-    std::uint64_t reserved[1];
+    std::uint64_t reserved[3]; // up to kHeaderSize
 };
 static_assert(sizeof(Header) == kHeaderSize);
 static_assert(offsetof(Header, payloadSize) == kPayloadSizeOffset &&
@@ -48,14 +48,21 @@ std::array<std::string_view, kSectionCount> SectionBytes(const BaseIndexArrays& 
     };
     return {volumes,
             a.names,
-            bytes(a.nameStarts),
+            bytes(a.nameStarts.Blocks()),
+            bytes(a.nameStarts.Steps()),
+            bytes(a.nameStarts.Wide()),
+            bytes(a.nameBits),
             a.folded,
-            bytes(a.foldedStarts),
+            bytes(a.foldedStarts.Blocks()),
+            bytes(a.foldedStarts.Steps()),
+            bytes(a.foldedStarts.Wide()),
             bytes(a.parents),
             bytes(a.folderBits),
             bytes(a.foldersBefore),
             a.folderFolded,
-            bytes(a.folderFoldedStarts),
+            bytes(a.folderFoldedStarts.Blocks()),
+            bytes(a.folderFoldedStarts.Steps()),
+            bytes(a.folderFoldedStarts.Wide()),
             bytes(a.folderEntries),
             bytes(a.children),
             bytes(a.childrenStarts)};
@@ -170,6 +177,17 @@ template <typename T> bool ViewArray(std::string_view bytes, ArrayView<T>& view)
     return true;
 }
 
+bool ViewStarts(std::string_view blockBytes, std::string_view stepBytes, std::string_view wideBytes,
+                PackedStarts& starts) {
+    ArrayView<std::uint64_t> blocks;
+    ArrayView<std::uint16_t> steps;
+    ArrayView<std::uint32_t> wide;
+    if (!ViewArray(blockBytes, blocks) || !ViewArray(stepBytes, steps) || !ViewArray(wideBytes, wide))
+        return false;
+    starts = PackedStarts(blocks, steps, wide);
+    return true;
+}
+
 // Views the arrays where they lie in `file`; the sizes are checked against each other later.
 bool ViewSections(const Header& header, std::string_view file, BaseIndexArrays& a,
                   std::string_view& volumes) {
@@ -182,10 +200,15 @@ bool ViewSections(const Header& header, std::string_view file, BaseIndexArrays& 
     a.names = at(S::kNames);
     a.folded = at(S::kFolded);
     a.folderFolded = at(S::kFolderFolded);
-    return ViewArray(at(S::kNameStarts), a.nameStarts) && ViewArray(at(S::kFoldedStarts), a.foldedStarts) &&
+    return ViewStarts(at(S::kNameStartBlocks), at(S::kNameStartSteps), at(S::kNameStartsWide),
+                      a.nameStarts) &&
+           ViewArray(at(S::kNameBits), a.nameBits) &&
+           ViewStarts(at(S::kFoldedStartBlocks), at(S::kFoldedStartSteps), at(S::kFoldedStartsWide),
+                      a.foldedStarts) &&
            ViewArray(at(S::kParents), a.parents) && ViewArray(at(S::kFolderBits), a.folderBits) &&
            ViewArray(at(S::kFoldersBefore), a.foldersBefore) &&
-           ViewArray(at(S::kFolderFoldedStarts), a.folderFoldedStarts) &&
+           ViewStarts(at(S::kFolderStartBlocks), at(S::kFolderStartSteps), at(S::kFolderStartsWide),
+                      a.folderFoldedStarts) &&
            ViewArray(at(S::kFolderEntries), a.folderEntries) && ViewArray(at(S::kChildren), a.children) &&
            ViewArray(at(S::kChildrenStarts), a.childrenStarts);
 }

@@ -30,18 +30,28 @@ namespace nuv::engine {
 //     reserved     zero up to kHeaderSize; room for later fields
 //   payload: the sections, each padded with zero bytes up to the next aligned offset
 //     volumes             volumeCount times: u32 length, that many bytes of UTF-8
-//     names               the names that folding changes, UTF-8 (or WTF-8), packed without
-//                         separators
-//     nameStarts          (entryCount + 1) u32: entry i's name is names[nameStarts[i], nameStarts[i+1]),
-//                         or its folded name when that span is empty (version 3; version 2 kept
-//                         every name here)
+//     names               for each entry whose name folding changes, in index order: its case
+//                         marks when it differs in ASCII case alone (see case_marks.h), else its
+//                         exact name, UTF-8 (or WTF-8); packed without separators
+//     nameStarts          M + 1 offsets, M being the entries whose name folding changes: where
+//                         each one's bytes in names start, then the end; packed as foldedStarts,
+//                         in three sections (version 6; version 5 held a u32 each)
+//     nameBits            2 * ceil(entryCount / 64) u64, a pair per 64 entries: first the bits
+//                         of the entries whose name folding changes (the others' names are their
+//                         folded names), then those of them that differ in case alone
+//                         (version 4; version 3 kept every changed name whole, with a start per
+//                         entry)
 //     folded              every case-folded name, each followed by a zero byte
-//     foldedStarts        (entryCount + 1) u32, as nameStarts, each span taking its zero byte
+//     foldedStarts        where each folded name starts, then the end, each span taking its
+//                         zero byte: entryCount + 1 offsets as PackedStarts holds them, in three
+//                         sections: blocks (a u64 per 64 offsets), steps (a u16 per offset), wide
+//                         (u32, the offsets of blocks too long for steps; usually empty)
+//                         (version 5; version 4 held a u32 per offset)
 //     parents             entryCount u32: an entry index, or 0x80000000 | volume index
 //     folderBits          ceil(entryCount / 64) u64: bit i % 64 of word i / 64 marks a folder
 //     foldersBefore       one u32 per folderBits word: the folders before it; then the total F
 //     folderFolded        the folded names of the F folders, each followed by a zero byte
-//     folderFoldedStarts  (F + 1) u32
+//     folderFoldedStarts  F + 1 offsets, packed as foldedStarts, in three sections
 //     folderEntries       F u32: the entry of each folder number
 //     children            entryCount u32: every entry, ordered by (parent, index)
 //     childrenStarts      (F + volumeCount + 1) u32: where each parent's run in children
@@ -49,27 +59,34 @@ namespace nuv::engine {
 // Entries are in result order (see BaseIndex). The loader checks all of it, not only the
 // checksum, before a query reads a byte (BaseIndex::Adopt).
 inline constexpr char kMagic[8] = {'N', 'U', 'V', 'I', 'N', 'D', 'E', 'X'};
-inline constexpr std::uint32_t kVersion = 3;
-inline constexpr std::uint32_t kHeaderSize = 256;
+inline constexpr std::uint32_t kVersion = 6;
+inline constexpr std::uint32_t kHeaderSize = 384;
 // A cache line: every array starts aligned for its integers, whatever their size.
 inline constexpr std::uint64_t kSectionAlignment = 64;
 
 enum class IndexSection : std::uint32_t {
     kVolumes,
     kNames,
-    kNameStarts,
+    kNameStartBlocks,
+    kNameStartSteps,
+    kNameStartsWide,
+    kNameBits,
     kFolded,
-    kFoldedStarts,
+    kFoldedStartBlocks,
+    kFoldedStartSteps,
+    kFoldedStartsWide,
     kParents,
     kFolderBits,
     kFoldersBefore,
     kFolderFolded,
-    kFolderFoldedStarts,
+    kFolderStartBlocks,
+    kFolderStartSteps,
+    kFolderStartsWide,
     kFolderEntries,
     kChildren,
     kChildrenStarts,
 };
-inline constexpr std::uint32_t kSectionCount = 13;
+inline constexpr std::uint32_t kSectionCount = 20;
 // Where the header keeps the payload size, the checksum and the section table.
 inline constexpr std::size_t kPayloadSizeOffset = 16;
 inline constexpr std::size_t kChecksumOffset = 24;

@@ -46,7 +46,7 @@ constexpr std::size_t kShareWorthAClass = 1024;
 
 } // namespace
 
-NameExtensions NameExtensions::Of(std::string_view packed, ArrayView<std::uint32_t> starts) {
+NameExtensions NameExtensions::Of(std::string_view packed, const PackedStarts& starts) {
     NameExtensions table;
     table.names_ = starts.empty() ? 0 : starts.size() - 1;
     table.slots_ = std::make_unique<std::array<Slot, kSlots>>();

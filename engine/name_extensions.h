@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/array_view.h"
 #include "engine/entry_bits.h"
+#include "engine/packed_starts.h"
 
 namespace nuv::engine {
 
@@ -29,7 +29,7 @@ public:
     NameExtensions() = default; // holds nothing: no extension has a class
 
     // Of packed names, each followed by a zero byte; name i starts at starts[i], the end last.
-    static NameExtensions Of(std::string_view packed, ArrayView<std::uint32_t> starts);
+    static NameExtensions Of(std::string_view packed, const PackedStarts& starts);
 
     // The class of names whose folded name ends in '.' and `extension` (which holds no '.'), or
     // kNoClass when they have none of their own.

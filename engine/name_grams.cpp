@@ -47,7 +47,7 @@ bool Has(const std::uint64_t* bits, std::size_t bit) {
 
 } // namespace
 
-NameGrams NameGrams::Of(std::string_view packed, ArrayView<std::uint32_t> starts) {
+NameGrams NameGrams::Of(std::string_view packed, const PackedStarts& starts) {
     NameGrams grams;
     const std::size_t names = starts.empty() ? 0 : starts.size() - 1;
     const std::size_t blocks = (names + kNamesPerBlock - 1) / kNamesPerBlock;

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/array_view.h"
+#include "engine/packed_starts.h"
 
 namespace nuv::engine {
 
@@ -25,7 +25,7 @@ public:
     NameGrams() = default; // holds nothing: every needle may occur anywhere
 
     // Of packed names, each followed by a zero byte; name i starts at starts[i], the end last.
-    static NameGrams Of(std::string_view packed, ArrayView<std::uint32_t> starts);
+    static NameGrams Of(std::string_view packed, const PackedStarts& starts);
 
     // False only when no name holds `needle`.
     bool MayOccur(std::string_view needle) const;

@@ -35,7 +35,7 @@ constexpr std::array<std::uint64_t, 256> kClassBit = MakeBitTable();
 
 } // namespace
 
-NameLetters NameLetters::Of(std::string_view packed, ArrayView<std::uint32_t> starts) {
+NameLetters NameLetters::Of(std::string_view packed, const PackedStarts& starts) {
     NameLetters letters;
     const std::size_t names = starts.empty() ? 0 : starts.size() - 1;
     letters.words_ = EntryBitsWords(names);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/array_view.h"
+#include "engine/packed_starts.h"
 
 namespace nuv::engine {
 
@@ -27,7 +27,7 @@ public:
     NameLetters() = default; // holds nothing: no byte has a class
 
     // Of packed names, each followed by a zero byte; name i starts at starts[i], the end last.
-    static NameLetters Of(std::string_view packed, ArrayView<std::uint32_t> starts);
+    static NameLetters Of(std::string_view packed, const PackedStarts& starts);
 
     // The class of `byte`, or kNoClass when it has none or the table holds nothing.
     int ClassOf(char byte) const;

@@ -18,23 +18,26 @@ constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
 // what byte pairs and triples they hold, where that is known.
 struct NameTable {
     std::string_view buffer;
-    ArrayView<std::uint32_t> starts;
+    PackedStarts starts;
     const NameGrams* grams = nullptr;
 };
 
 // The entry whose folded name holds byte `offset`, searching forward from `from`: doubling steps
 // first, since consecutive hits are usually close.
-std::uint32_t EntryAt(ArrayView<std::uint32_t> starts, std::uint32_t from, std::uint32_t last,
+std::uint32_t EntryAt(const PackedStarts& starts, std::uint32_t from, std::uint32_t last,
                       std::uint32_t offset) {
     std::uint32_t step = 1, low = from;
     while (low + step <= last && starts[low + step] <= offset) {
         low += step;
         step *= 2;
     }
-    const std::uint32_t high = std::min(last, low + step);
-    return static_cast<std::uint32_t>(
-               std::upper_bound(starts.begin() + low, starts.begin() + high + 1, offset) - starts.begin()) -
-           1;
+    // starts[low] <= offset < starts[high + 1], where starts[last] is past every offset.
+    std::uint32_t high = std::min(last, low + step);
+    while (high - low > 1) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        (starts[middle] <= offset ? low : high) = middle;
+    }
+    return high < last && starts[high] <= offset ? high : low;
 }
 
 // Whether a hit at `offset` inside the entry spanning [start, next) sits where the needle is

@@ -76,7 +76,7 @@ private:
         scratch_.clear();
         snapshot_.AppendFolderPath(item, scratch_);
         scratch_.push_back('\\');
-        scratch_.append(snapshot_.Name(item));
+        snapshot_.AppendName(item, scratch_);
         return Fold(scratch_);
     }
 

@@ -32,7 +32,9 @@ bool Search::GetRow(std::size_t index, Row& row) const {
     const std::uint32_t item = results_.At(index);
     folderText_.clear();
     snapshot_->AppendFolderPath(item, folderText_);
-    row.name = snapshot_->Name(item);
+    nameText_.clear();
+    snapshot_->AppendName(item, nameText_);
+    row.name = nameText_;
     row.folder = folderText_;
     row.isFolder = snapshot_->IsFolder(item);
     return true;

@@ -44,6 +44,7 @@ private:
     std::shared_ptr<const Snapshot> snapshot_; // what results_ refers to
     std::unique_ptr<Query> query_;             // the query results_ answer
     ResultSet results_;                        // snapshot items in result order
+    mutable std::string nameText_;             // backs Row::name of the last GetRow
     mutable std::string folderText_;           // backs Row::folder of the last GetRow
     bool lastRunRefined_ = false;
 };

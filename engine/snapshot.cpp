@@ -77,8 +77,11 @@ RawTree Snapshot::Flatten(NodeRef leaveOutBelow, std::uint32_t* leftOutBelowRaw)
     // A kept entry's parent is kept too: only whole subtrees are ever removed or left out.
     RawTree raw;
     raw.volumes = volumes_;
+    std::string name;
     for (std::uint32_t item : kept) {
-        raw.Add(rawOf(view_.ParentOf(NodeOfItem(item))), Name(item), IsFolder(item));
+        name.clear();
+        AppendName(item, name);
+        raw.Add(rawOf(view_.ParentOf(NodeOfItem(item))), name, IsFolder(item));
     }
     return raw;
 }

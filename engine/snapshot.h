@@ -39,8 +39,16 @@ public:
     NodeRef NodeOfItem(std::uint32_t item) const {
         return item & kAddedItem ? NodeRef::Added(added_[item & ~kAddedItem]) : NodeRef{item, nullptr};
     }
-    std::string_view Name(std::uint32_t item) const {
-        return item & kAddedItem ? std::string_view(added_[item & ~kAddedItem]->name) : base_->Name(item);
+    std::string Name(std::uint32_t item) const {
+        std::string name;
+        AppendName(item, name);
+        return name;
+    }
+    void AppendName(std::uint32_t item, std::string& out) const {
+        if (item & kAddedItem)
+            out.append(added_[item & ~kAddedItem]->name);
+        else
+            base_->AppendName(item, out);
     }
     std::string_view Folded(std::uint32_t item) const {
         return item & kAddedItem ? std::string_view(added_[item & ~kAddedItem]->folded) : base_->Folded(item);

@@ -19,10 +19,19 @@ NodeRef TreeView::ParentOf(NodeRef node) const {
     return NodeRef{};
 }
 
-std::string_view TreeView::NameOf(NodeRef node) const {
-    if (node.added) return node.added->name;
-    if (node.IsVolume()) return (*volumes_)[VolumeIndex(node.ref)];
-    return node.IsBaseEntry() ? base_->Name(node.ref) : std::string_view();
+std::string TreeView::NameOf(NodeRef node) const {
+    std::string name;
+    AppendNameOf(node, name);
+    return name;
+}
+
+void TreeView::AppendNameOf(NodeRef node, std::string& out) const {
+    if (node.added)
+        out.append(node.added->name);
+    else if (node.IsVolume())
+        out.append((*volumes_)[VolumeIndex(node.ref)]);
+    else if (node.IsBaseEntry())
+        base_->AppendName(node.ref, out);
 }
 
 std::string_view TreeView::FoldedOf(NodeRef node) const {
@@ -48,7 +57,7 @@ void TreeView::AppendPath(NodeRef node, std::string& out) const {
         chain.push_back(n);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if (it != chain.rbegin()) out.push_back('\\');
-        out.append(NameOf(*it));
+        AppendNameOf(*it, out);
     }
 }
 

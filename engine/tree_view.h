@@ -49,7 +49,8 @@ public:
         : base_(&base), volumes_(&volumes), volumesFolded_(&volumesFolded) {}
 
     NodeRef ParentOf(NodeRef node) const;
-    std::string_view NameOf(NodeRef node) const;
+    std::string NameOf(NodeRef node) const;
+    void AppendNameOf(NodeRef node, std::string& out) const;
     std::string_view FoldedOf(NodeRef node) const;
     bool IsFolder(NodeRef node) const;
     bool IsBelow(NodeRef node, NodeRef ancestor) const;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "engine/case_fold.h"
 #include "engine/file_io.h"
 #include "engine/index_file.h"
 #include "engine/snapshot.h"
@@ -134,36 +136,91 @@ TEST_F(IndexFile, RejectsDamagedFilesAndKeepsTheCatalog) {
     EXPECT_FALSE(catalog.Load(TempPath("missing.dat"), &error));
 }
 
+// Exact names are kept only where folding changes them, most as case marks over the folded
+// name: each must come back byte for byte from a build and from a loaded file, wherever it falls
+// among the 64 entries that share a word of name flags.
+TEST_F(IndexFile, ExactNamesComeBackFromBuildAndLoad) {
+    const std::vector<std::string> forms = {
+        "readme.md",           // folds to itself
+        "Readme.md",           // case alone, one mark
+        "IMG_0042.JPG",        // case alone, marks in both mark bytes
+        "ABCDEFGH",            // marks fill their byte exactly
+        "ABCDEFGHI",           // one mark in a second byte
+        "aBc 中文",            // case alone beside text that has no case
+        "Straße",              // folding changes the length
+        "ÄRGER.txt",           // non-ASCII upper case: kept whole
+        "KELVIN \xE2\x84\xAA", // a sign that folds to ASCII "k": kept whole
+        "bad\xED\xA0\x80NAME", // WTF-8 beside ASCII upper case
+    };
+    RawTree tree;
+    const std::uint32_t volume = tree.AddVolume("C:");
+    std::vector<std::string> names;
+    std::string longName;
+    for (int k = 0; k < 1000; ++k)
+        longName += "\xC3\x84"; // "Ä", kept whole
+    // Over two words of flags, forms shifting along them; then names long enough that 64 of them
+    // overrun the 16-bit steps of their starts.
+    for (std::size_t i = 0; i < 210; ++i) {
+        names.push_back(std::to_string(i) + " " + (i < 140 ? forms[i % forms.size()] : longName));
+        tree.Add(volume, names.back(), false);
+    }
+    std::string error;
+    const auto built = BaseIndex::Build(std::move(tree), &error);
+    ASSERT_TRUE(built) << error;
+    ASSERT_GT(built->Arrays().nameStarts.Wide().size(), 0u);
+    const auto loaded = DecodeIndexFile(EncodeIndexFile(*built), &error);
+    ASSERT_TRUE(loaded) << error;
+    std::sort(names.begin(), names.end());
+    for (const BaseIndex* index : {built.get(), loaded.get()}) {
+        std::vector<std::string> got;
+        for (std::uint32_t i = 0; i < index->Size(); ++i) {
+            got.push_back(index->Name(i));
+            EXPECT_EQ(Fold(got.back()), index->Folded(i)) << got.back();
+        }
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, names);
+    }
+}
+
 // A built index's arrays as vectors a test can damage; EncodeIndexFile writes them as they are.
 struct EditableArrays {
     explicit EditableArrays(const BaseIndex& index) {
         const BaseIndexArrays& a = index.Arrays();
         names = a.names;
-        nameStarts.assign(a.nameStarts.begin(), a.nameStarts.end());
+        for (std::size_t i = 0; i < a.nameStarts.size(); ++i)
+            nameStarts.push_back(a.nameStarts[i]);
+        nameBits.assign(a.nameBits.begin(), a.nameBits.end());
         folded = a.folded;
-        foldedStarts.assign(a.foldedStarts.begin(), a.foldedStarts.end());
+        for (std::size_t i = 0; i < a.foldedStarts.size(); ++i)
+            foldedStarts.push_back(a.foldedStarts[i]);
         parents.assign(a.parents.begin(), a.parents.end());
         folderBits.assign(a.folderBits.begin(), a.folderBits.end());
         foldersBefore.assign(a.foldersBefore.begin(), a.foldersBefore.end());
         folderFolded = a.folderFolded;
-        folderFoldedStarts.assign(a.folderFoldedStarts.begin(), a.folderFoldedStarts.end());
+        for (std::size_t i = 0; i < a.folderFoldedStarts.size(); ++i)
+            folderFoldedStarts.push_back(a.folderFoldedStarts[i]);
         folderEntries.assign(a.folderEntries.begin(), a.folderEntries.end());
         children.assign(a.children.begin(), a.children.end());
         childrenStarts.assign(a.childrenStarts.begin(), a.childrenStarts.end());
         for (std::uint32_t v = 0; v < index.VolumeCount(); ++v)
             volumes.push_back(index.VolumeName(v));
     }
+    // The starts are packed as a build packs them; damage to the packing is PackedStarts' own test.
     std::string Encode() const {
-        return EncodeIndexFile(BaseIndexArrays{names, nameStarts, folded, foldedStarts, parents, folderBits,
-                                               foldersBefore, folderFolded, folderFoldedStarts, folderEntries,
-                                               children, childrenStarts},
+        const auto packedNames = PackedStartsArrays::Pack(nameStarts);
+        const auto packedFolded = PackedStartsArrays::Pack(foldedStarts);
+        const auto packedFolders = PackedStartsArrays::Pack(folderFoldedStarts);
+        return EncodeIndexFile(BaseIndexArrays{names, packedNames.View(), nameBits, folded,
+                                               packedFolded.View(), parents, folderBits, foldersBefore,
+                                               folderFolded, packedFolders.View(), folderEntries, children,
+                                               childrenStarts},
                                volumes);
     }
 
     std::string names, folded, folderFolded;
     std::vector<std::uint32_t> nameStarts, foldedStarts, parents, foldersBefore, folderFoldedStarts,
         folderEntries, children, childrenStarts;
-    std::vector<std::uint64_t> folderBits;
+    std::vector<std::uint64_t> nameBits, folderBits;
     std::vector<std::string> volumes;
 };
 
@@ -171,7 +228,8 @@ struct EditableArrays {
 // or hostile program. Each is refused before a query can read through it.
 TEST_F(IndexFile, RejectsWellFormedFilesWithBrokenStructure) {
     // C:\a\ and C:\a\B\ (folders), C:\a\B\File; index order: a, B, File. Only the names that
-    // folding changes are kept: "BFile", where "a" is an empty span.
+    // folding changes are kept, and these two differ in case alone: one byte of case marks each
+    // (bit 0: the first letter is upper case), "a" kept not at all.
     RawTree tree;
     const std::uint32_t a = tree.Add(tree.AddVolume("C:"), "a", true);
     tree.Add(tree.Add(a, "B", true), "File", false);
@@ -180,7 +238,9 @@ TEST_F(IndexFile, RejectsWellFormedFilesWithBrokenStructure) {
     ASSERT_TRUE(index) << error;
     const EditableArrays good(*index);
     ASSERT_EQ(good.parents, (std::vector<std::uint32_t>{kVolumeRef, 0, 1}));
-    ASSERT_EQ(good.names, "BFile");
+    ASSERT_EQ(good.names, "\x01\x01");
+    ASSERT_EQ(good.nameStarts, (std::vector<std::uint32_t>{0, 1, 2}));
+    ASSERT_EQ(good.nameBits, (std::vector<std::uint64_t>{0b110, 0b110}));
 
     const std::vector<std::pair<std::string, std::function<void(EditableArrays&)>>> broken = {
         {"parent out of range", [](EditableArrays& e) { e.parents[2] = 7; }},
@@ -194,8 +254,29 @@ TEST_F(IndexFile, RejectsWellFormedFilesWithBrokenStructure) {
              e.childrenStarts = {0, 1, 3, 3};
          }},
         {"names run backwards", [](EditableArrays& e) { e.nameStarts[1] = 3; }},
-        {"a name kept that folds to itself", [](EditableArrays& e) { e.names[0] = 'b'; }},
-        {"names past the end", [](EditableArrays& e) { e.nameStarts[3] = 400; }},
+        {"a name kept that folds to itself",
+         [](EditableArrays& e) {
+             e.nameBits[0] |= 1;
+             e.names = "a" + e.names;
+             e.nameStarts = {0, 1, 2, 3};
+         }},
+        {"a name differing in case alone kept whole",
+         [](EditableArrays& e) {
+             e.nameBits[1] &= ~std::uint64_t{0b100};
+             e.names = "\x01"
+                       "File";
+             e.nameStarts = {0, 1, 5};
+         }},
+        {"case flag on a name folding keeps", [](EditableArrays& e) { e.nameBits[1] |= 1; }},
+        {"name flag past the last entry", [](EditableArrays& e) { e.nameBits[0] |= std::uint64_t{1} << 9; }},
+        {"case marks past the name's end", [](EditableArrays& e) { e.names[0] = 0b10; }},
+        {"case marks that mark nothing", [](EditableArrays& e) { e.names[0] = 0; }},
+        {"case marks of the wrong size",
+         [](EditableArrays& e) {
+             e.names += '\0';
+             e.nameStarts[2] = 3;
+         }},
+        {"names past the end", [](EditableArrays& e) { e.nameStarts.back() = 400; }},
         {"a name table too short", [](EditableArrays& e) { e.nameStarts.pop_back(); }},
         {"folded name is not its name folded", [](EditableArrays& e) { e.folded[2] = 'x'; }},
         {"folded name without its zero byte", [](EditableArrays& e) { e.folded[1] = 'b'; }},
@@ -256,8 +337,9 @@ TEST_F(IndexFile, LargeIndexIsCheckedWholeOnLoad) {
     WriteBytes(file, flipped);
     EXPECT_FALSE(catalog.Load(file, &error));
     EXPECT_EQ(error, "index file checksum mismatch");
-    // "file 0.txt" becomes "file 0.txu": still in order, but not the folding of its name.
-    arrays.folded[arrays.foldedStarts[1] - 2] = 'u';
+    // "file 0.txt" becomes "filE 0.txt": still in order, but no name folds to it. (A changed
+    // letter would change the exact name with it, since that is the folded name and its case.)
+    arrays.folded[arrays.foldedStarts[0] + 3] = 'E';
     ASSERT_TRUE(ReplaceFileAtomically(file, arrays.Encode(), nullptr));
     EXPECT_FALSE(catalog.Load(file, &error));
     EXPECT_EQ(error, "index file damaged: folded names disagree with the names");

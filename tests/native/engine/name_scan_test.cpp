@@ -14,8 +14,9 @@ namespace nuv::engine {
 namespace {
 
 // Names of 1 to 150 bytes over a three-letter alphabet: hits are dense, runs of one name span
-// several 64-byte blocks, and name ends fall at every offset within a block.
-std::shared_ptr<const BaseIndex> MakeIndex(std::size_t count) {
+// several 64-byte blocks, and name ends fall at every offset within a block. With `longest`, every
+// name is 1 to `longest` bytes.
+std::shared_ptr<const BaseIndex> MakeIndex(std::size_t count, std::size_t longest = 0) {
     RawTree raw;
     const std::uint32_t volume = raw.AddVolume("C:");
     std::uint32_t state = 12345;
@@ -25,7 +26,7 @@ std::shared_ptr<const BaseIndex> MakeIndex(std::size_t count) {
     };
     for (std::size_t i = 0; i < count; ++i) {
         std::string name;
-        const std::size_t length = 1 + next() % (i % 7 == 0 ? 150 : 12);
+        const std::size_t length = 1 + next() % (longest ? longest : i % 7 == 0 ? 150 : 12);
         for (std::size_t k = 0; k < length; ++k)
             name.push_back("abc"[next() % 3]);
         raw.Add(volume, name, false);
@@ -51,8 +52,7 @@ std::vector<std::uint32_t> Reference(const BaseIndex& index, const NameNeedle& n
     return entries;
 }
 
-TEST(NameScan, FindsExactlyTheNamesHoldingTheNeedleWherePinnedInAnyRange) {
-    const auto index = MakeIndex(3000);
+void ExpectScansMatchReference(const std::shared_ptr<const BaseIndex>& index) {
     ASSERT_TRUE(index);
     const auto size = static_cast<std::uint32_t>(index->Size());
     const std::string longRun(70, 'a');
@@ -91,6 +91,18 @@ void ExpectMarksAsAScan(const BaseIndex& index, const NameNeedle& needle) {
         EXPECT_EQ(marks, expected) << "needle " << needle.text << (needle.atEnd ? " pinned to the end" : "")
                                    << " range " << first << ".." << last;
     }
+}
+
+TEST(NameScan, FindsExactlyTheNamesHoldingTheNeedleWherePinnedInAnyRange) {
+    // Short names, and names so long that 64 of them overrun the 16-bit steps of their starts
+    // in some blocks and not in others (PackedStarts).
+    const auto longNames = MakeIndex(600, 2100);
+    ASSERT_TRUE(longNames);
+    const PackedStarts starts = longNames->FoldedStarts();
+    ASSERT_GT(starts.Wide().size(), 0u);
+    ASSERT_LT(starts.Wide().size(), starts.size() - 64);
+    for (const auto& index : {MakeIndex(3000), longNames})
+        ExpectScansMatchReference(index);
 }
 
 // One-byte needles are marked from the letter bits, a word per 64 entries: ranges that start and
@@ -230,7 +242,7 @@ TEST(NameGrams, LeaveEveryNameHoldingANeedleInARunAndRuleOutBlocksWithoutIt) {
     }
     starts.push_back(static_cast<std::uint32_t>(packed.size()));
     ASSERT_GT(packed.size(), 65536u);
-    const NameGrams grams = NameGrams::Of(packed, starts);
+    const NameGrams grams = NameGrams::Of(packed, PackedStartsArrays::Pack(starts).View());
     using Runs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
     const auto inRuns = [](const Runs& runs, std::uint32_t i) {
         return std::any_of(runs.begin(), runs.end(),
