@@ -82,6 +82,17 @@ std::uint64_t CandidatesAfterName(std::uint64_t candidates, std::uint64_t zeros,
     return candidates & ~((nameEnd << 1) - 1); // nameEnd at bit 63 shifts out: nothing is left
 }
 
+// Whether the bytes between the needle's second and last match at `at`. Most needles are a few
+// bytes long: a library call per candidate cost more than comparing so few here.
+bool MiddleMatches(const char* at, std::string_view text) {
+    constexpr std::size_t kShortMiddle = 8;
+    const std::size_t middle = text.size() - 3;
+    if (middle > kShortMiddle) return std::memcmp(at + 2, text.data() + 2, middle) == 0;
+    for (std::size_t k = 2; k < 2 + middle; ++k)
+        if (at[k] != text[k]) return false;
+    return true;
+}
+
 // Blocks handed over by the block scanner at a time: enough to make its call cheap, few enough
 // to stay in the first-level cache.
 constexpr std::size_t kBlockBatch = 64;
@@ -122,7 +133,7 @@ void FindNamesContaining(const NameTable& table, const NameNeedle& needle, std::
                     const char* at = block + bit;
                     const bool startHolds = !needle.atStart || at == buffer || at[-1] == '\0';
                     // The scanner checked the first, second and last bytes.
-                    if (!startHolds || (m > 3 && std::memcmp(at + 2, text.data() + 2, m - 3) != 0)) {
+                    if (!startHolds || (m > 3 && !MiddleMatches(at, text))) {
                         candidates &= candidates - 1;
                         continue;
                     }
