@@ -1,6 +1,8 @@
 #include "bench_session.h"
 
 #include "NuvSearch.h"
+#include "engine/search.h"
+#include "path_list.h"
 
 #include <commctrl.h>
 
@@ -95,7 +97,12 @@ bool ShowsAnswer(const PopupWindows& windows, const std::wstring& text, DWORD co
 
 BenchSession::BenchSession() : m_folder(true) {}
 
-bool BenchSession::Start(const std::wstring& pathList, std::size_t entries) {
+bool BenchSession::Start(const std::wstring& pathList, nuv::engine::Catalog& catalog) {
+    if (!nuv::service::LoadPathList(catalog, pathList)) {
+        std::fprintf(stderr, "cannot read the path list\n");
+        return false;
+    }
+    const std::size_t entries = nuv::engine::Search(catalog).Run("");
     // The finder first, so that the search core it starts and ends is the
     // stand-in; then the real service on the list.
     EndSearchCoreProcesses();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bench/common/bench_clock.h"
+#include "engine/catalog.h"
 #include "service/session/unique_handle.h"
 #include "tests/win/e2e/finder_session.h"
 
@@ -54,9 +55,10 @@ bool ShowsAnswer(const PopupWindows& windows, const std::wstring& text, DWORD co
 class BenchSession {
 public:
     BenchSession();
-    // Starts both and opens the field; false, with the reason on stderr,
-    // when one of them did not come up.
-    bool Start(const std::wstring& pathList, std::size_t entries);
+    // Loads the path list into `catalog` (the engine's own answers, to check
+    // the finder's against), starts both and opens the field; false, with
+    // the reason on stderr, when the list or one of them did not come up.
+    bool Start(const std::wstring& pathList, nuv::engine::Catalog& catalog);
 
     FinderProcess& Finder() { return m_finder; }
     HANDLE Service() const { return m_service.Get(); }

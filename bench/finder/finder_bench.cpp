@@ -17,7 +17,6 @@
 #include "bench_session.h"
 #include "engine/catalog.h"
 #include "engine/search.h"
-#include "path_list.h"
 #include "wide_text.h"
 
 #include <windows.h>
@@ -121,14 +120,8 @@ void PrintRow(const char* what, const std::vector<double>& times) {
 
 int Run(const Options& options) {
     nuv::engine::Catalog catalog;
-    if (!nuv::service::LoadPathList(catalog, options.pathList)) {
-        std::fprintf(stderr, "cannot read the path list\n");
-        return 1;
-    }
-    const std::size_t everything = nuv::engine::Search(catalog).Run("");
-
     BenchSession session;
-    if (!session.Start(options.pathList, everything)) return 1;
+    if (!session.Start(options.pathList, catalog)) return 1;
 
     std::vector<double> engineTimes, clientTimes, finderTimes;
     for (const std::wstring& word : options.words) {

@@ -25,8 +25,6 @@
 #include "NuvSearch.h"
 #include "bench_session.h"
 #include "engine/catalog.h"
-#include "engine/search.h"
-#include "path_list.h"
 #include "wide_text.h"
 
 #include <windows.h>
@@ -276,13 +274,8 @@ bool ReportFinalState(const PopupWindows& windows, const Keystroke& last,
 
 int Run(const Options& options) {
     nuv::engine::Catalog catalog;
-    if (!nuv::service::LoadPathList(catalog, options.pathList)) {
-        std::fprintf(stderr, "cannot read the path list\n");
-        return 1;
-    }
-    const std::size_t everything = nuv::engine::Search(catalog).Run("");
     BenchSession session;
-    if (!session.Start(options.pathList, everything)) return 1;
+    if (!session.Start(options.pathList, catalog)) return 1;
 
     const std::size_t total = static_cast<std::size_t>(options.seconds) * options.rate;
     const std::vector<Keystroke> keys = Schedule(options.words, total);
