@@ -1,13 +1,12 @@
 #include "engine/name_extensions.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "engine/byte_mask.h"
 #include "engine/parallel_chunks.h"
 
 namespace nuv::engine {
@@ -92,17 +91,9 @@ int NameExtensions::ClassOf(std::string_view extension) const {
 
 void NameExtensions::Mark(int extensionClass, std::uint32_t first, std::uint32_t last,
                           EntryBits& marks) const {
-    const __m128i wanted = _mm_set1_epi8(static_cast<char>(extensionClass));
-    for (std::size_t w = first / 64; first < last && w < EntryBitsWords(last); ++w) {
-        const std::uint8_t* names = classes_.get() + w * 64;
-        std::uint64_t word = 0;
-        for (int part = 0; part < 4; ++part) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(names + 16 * part));
-            const auto equal = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
-            word |= std::uint64_t{equal} << (16 * part);
-        }
-        marks[w] |= word & WordRange(w, first, last);
-    }
+    const auto wanted = static_cast<std::uint8_t>(extensionClass);
+    for (std::size_t w = first / 64; first < last && w < EntryBitsWords(last); ++w)
+        marks[w] |= EqualBytesMask(classes_.get() + w * 64, wanted) & WordRange(w, first, last);
 }
 
 std::uint8_t NameExtensions::Lookup(std::uint64_t key) const {

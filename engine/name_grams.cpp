@@ -1,9 +1,8 @@
 #include "engine/name_grams.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 
+#include "engine/byte_mask.h"
 #include "engine/parallel_chunks.h"
 
 namespace nuv::engine {
@@ -30,15 +29,8 @@ std::uint32_t TripleSlot(std::string_view text, std::size_t at) {
 
 // Bytes of 0 or 0xFF, a multiple of 64 of them, as bits: byte i at bit i % 64 of word i / 64.
 void PackBits(const std::uint8_t* bytes, std::size_t count, std::uint64_t* words) {
-    for (std::size_t w = 0; w < count / 64; ++w) {
-        std::uint64_t word = 0;
-        for (int part = 0; part < 4; ++part) {
-            const __m128i sixteen =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + w * 64 + 16 * part));
-            word |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(sixteen))} << (16 * part);
-        }
-        words[w] = word;
-    }
+    for (std::size_t w = 0; w < count / 64; ++w)
+        words[w] = EqualBytesMask(bytes + w * 64, 0xFF);
 }
 
 bool Has(const std::uint64_t* bits, std::size_t bit) {

@@ -22,6 +22,9 @@
 // empty.
 double Percentile(std::vector<double> values, double fraction);
 
+// How long a benchmark waits for a keystroke's answer before it gives up.
+constexpr DWORD kKeystrokeBoundMs = 10000;
+
 // The words of a comma-separated list; empty ones left out.
 std::vector<std::wstring> SplitWords(const std::wstring& list);
 

@@ -30,7 +30,6 @@ namespace {
 
 // A screenful of the popup's list.
 constexpr std::size_t kFirstPage = 21;
-constexpr DWORD kKeystrokeBoundMs = 10000;
 const wchar_t* const kDefaultWords = L"report,config,setup,photo,zanzibar,package.json,报告";
 
 struct Options {

@@ -40,7 +40,6 @@
 
 namespace {
 
-constexpr DWORD kKeystrokeBoundMs = 10000;
 constexpr double kWindowMs = 10000;
 // The first key of each is a one-letter query; then longer words, Chinese,
 // and words that match nothing.
