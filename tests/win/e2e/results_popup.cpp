@@ -16,6 +16,11 @@ std::vector<ServiceRow> ServiceRows(const std::wstring& query) {
 }
 void TypeAndWaitForAnswer(const FinderProcess& finder, const std::wstring& text) {
     TypeText(text);
+    // Every key has reached the box first: the popup keeps the text of its
+    // last query while hidden, so searching that text again would otherwise
+    // pass the waits below on the first key, with the rest still on the way.
+    ASSERT_TRUE(WaitFor([&] { return WindowText(finder.FieldEdit()) == text; }))
+        << "box shows: " << testing::PrintToString(WindowText(finder.FieldEdit()));
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(finder.Popup()) != FALSE; })) << "no popup";
     // The popup's window text is the text of its last query.
     ASSERT_TRUE(WaitFor([&] { return WindowText(finder.Popup()) == text; }))

@@ -303,7 +303,8 @@ TEST_F(ResultsTest, HidingDropsTheRowsAndShowingAgainQueriesAfresh) {
     ASSERT_TRUE(
         WaitFor([&] { return ServiceRows(kTreeWord).size() == static_cast<std::size_t>(before + 1); }));
     Search(kTreeWord);
-    EXPECT_EQ(list.Count(), before + 1);
+    // The popup already names this text, so the wait is for the rows.
+    EXPECT_TRUE(WaitFor([&] { return list.Count() == before + 1; })) << list.Count() << " rows";
     EXPECT_GE(RowNamed(list, L"kiwi-added.txt"), 0);
     ClearField();
     DeleteFileW(added.c_str());
