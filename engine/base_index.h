@@ -29,9 +29,10 @@ namespace nuv::engine {
 //
 // What an entry costs on the bench tree (1M entries, names of about 18 bytes; bench/README.md,
 // "What each entry costs"): the folded name and its zero byte 19 bytes, its start 2.1 (packed,
-// see PackedStarts), the exact name 3.0 (flags, case marks, starts of the changed names alone),
-// parent 4, place among its parent's children 4, the folder tables 2.8; derived on build and
-// load, not stored: letter bits 4.5, byte triples 1, Han names 0.7. About 41.7 bytes in all.
+// see PackedStarts), the exact name 2.7 (flags, case marks, a start of a byte or so for each
+// changed name alone), parent 4, place among its parent's children 4, the folder tables 2.8;
+// derived on build and load, not stored: letter bits 4.5, extension classes 1, byte triples 1,
+// Han names 0.7. About 42.4 bytes in all.
 struct BaseIndexArrays {
     // Exact names, kept only where folding changes them. Most names fold to themselves (lower
     // case, digits, Han: 55% of the bench tree's) and are read from the folded names; most of the
@@ -41,7 +42,7 @@ struct BaseIndexArrays {
     // marked entry's case marks or, when it differs otherwise, its exact name are
     // names[nameStarts[k], nameStarts[k + 1]).
     std::string_view names;
-    PackedStarts nameStarts; // per marked entry, then the end
+    ShortSpanStarts nameStarts; // per marked entry, then the end: mostly case marks of a few bytes
     ArrayView<std::uint64_t> nameBits;
     std::string_view folded;                // every case-folded name, each followed by a zero byte
     PackedStarts foldedStarts;              // where each folded name starts, then the end: 2 bytes a name

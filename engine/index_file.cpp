@@ -177,14 +177,15 @@ template <typename T> bool ViewArray(std::string_view bytes, ArrayView<T>& view)
     return true;
 }
 
+template <typename Step, std::size_t Block>
 bool ViewStarts(std::string_view blockBytes, std::string_view stepBytes, std::string_view wideBytes,
-                PackedStarts& starts) {
+                BasicPackedStarts<Step, Block>& starts) {
     ArrayView<std::uint64_t> blocks;
-    ArrayView<std::uint16_t> steps;
+    ArrayView<Step> steps;
     ArrayView<std::uint32_t> wide;
     if (!ViewArray(blockBytes, blocks) || !ViewArray(stepBytes, steps) || !ViewArray(wideBytes, wide))
         return false;
-    starts = PackedStarts(blocks, steps, wide);
+    starts = BasicPackedStarts<Step, Block>(blocks, steps, wide);
     return true;
 }
 

@@ -34,8 +34,10 @@ namespace nuv::engine {
 //                         marks when it differs in ASCII case alone (see case_marks.h), else its
 //                         exact name, UTF-8 (or WTF-8); packed without separators
 //     nameStarts          M + 1 offsets, M being the entries whose name folding changes: where
-//                         each one's bytes in names start, then the end; packed as foldedStarts,
-//                         in three sections (version 6; version 5 held a u32 each)
+//                         each one's bytes in names start, then the end; packed as foldedStarts
+//                         but a u64 per 32 offsets and a u8 step each (ShortSpanStarts), in three
+//                         sections (version 7; version 6 packed them as foldedStarts, version 5
+//                         held a u32 each)
 //     nameBits            2 * ceil(entryCount / 64) u64, a pair per 64 entries: first the bits
 //                         of the entries whose name folding changes (the others' names are their
 //                         folded names), then those of them that differ in case alone
@@ -59,7 +61,7 @@ namespace nuv::engine {
 // Entries are in result order (see BaseIndex). The loader checks all of it, not only the
 // checksum, before a query reads a byte (BaseIndex::Adopt).
 inline constexpr char kMagic[8] = {'N', 'U', 'V', 'I', 'N', 'D', 'E', 'X'};
-inline constexpr std::uint32_t kVersion = 6;
+inline constexpr std::uint32_t kVersion = 7;
 inline constexpr std::uint32_t kHeaderSize = 384;
 // A cache line: every array starts aligned for its integers, whatever their size.
 inline constexpr std::uint64_t kSectionAlignment = 64;

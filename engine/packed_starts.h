@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/array_view.h"
@@ -9,19 +10,18 @@
 namespace nuv::engine {
 
 // Where each of a run of packed names starts, ascending, the end last: read like an array of
-// 32-bit offsets, held in about 2 bytes each. Per 64 offsets one block word, its low half the
+// 32-bit offsets, held in about one Step each. Per Block offsets one block word, its low half the
 // block's first offset and its high half kNarrow; each offset is then its block's first plus a
-// 16-bit step. 64 names of a thousand bytes still fit 16 bits; a block that does not (very long
-// names, or folding that lengthens them) keeps its offsets whole in `wide`, from where its block
-// word's high half says.
-class PackedStarts {
+// step. A block whose offsets run further than a step reaches (very long names, or folding that
+// lengthens them) keeps its offsets whole in `wide`, from where its block word's high half says.
+template <typename Step, std::size_t Block> class BasicPackedStarts {
 public:
     static constexpr std::uint32_t kNarrow = 0xFFFFFFFFu;
-    static constexpr std::size_t kBlock = 64;
+    static constexpr std::size_t kBlock = Block;
+    static constexpr std::uint32_t kLargestStep = std::numeric_limits<Step>::max();
 
-    PackedStarts() = default;
-    PackedStarts(ArrayView<std::uint64_t> blocks, ArrayView<std::uint16_t> steps,
-                 ArrayView<std::uint32_t> wide)
+    BasicPackedStarts() = default;
+    BasicPackedStarts(ArrayView<std::uint64_t> blocks, ArrayView<Step> steps, ArrayView<std::uint32_t> wide)
         : blocks_(blocks), steps_(steps), wide_(wide) {}
 
     std::uint32_t operator[](std::size_t i) const {
@@ -35,7 +35,7 @@ public:
     std::uint32_t back() const { return (*this)[size() - 1]; }
 
     ArrayView<std::uint64_t> Blocks() const { return blocks_; }
-    ArrayView<std::uint16_t> Steps() const { return steps_; }
+    ArrayView<Step> Steps() const { return steps_; }
     ArrayView<std::uint32_t> Wide() const { return wide_; }
 
     // The reason these are not what Pack makes of their own offsets, or null when they are.
@@ -43,22 +43,33 @@ public:
 
 private:
     ArrayView<std::uint64_t> blocks_;
-    ArrayView<std::uint16_t> steps_; // zero in wide blocks
+    ArrayView<Step> steps_; // zero in wide blocks
     ArrayView<std::uint32_t> wide_;
 };
 
-// The arrays PackedStarts views, as a build makes them.
-struct PackedStartsArrays {
+// The arrays BasicPackedStarts views, as a build makes them.
+template <typename Step, std::size_t Block> struct BasicPackedStartsArrays {
     std::vector<std::uint64_t> blocks;
-    std::vector<std::uint16_t> steps;
+    std::vector<Step> steps;
     std::vector<std::uint32_t> wide;
 
     // Of ascending offsets, all at once or one by one.
-    static PackedStartsArrays Pack(const std::vector<std::uint32_t>& starts);
+    static BasicPackedStartsArrays Pack(const std::vector<std::uint32_t>& starts);
     void Reserve(std::size_t count);
     void Add(std::uint32_t start);
     void ShrinkToFit();
-    PackedStarts View() const { return PackedStarts(blocks, steps, wide); }
+    BasicPackedStarts<Step, Block> View() const {
+        return BasicPackedStarts<Step, Block>(blocks, steps, wide);
+    }
 };
+
+// Names of any length: 64 names of a thousand bytes still fit 16-bit steps, about 2 bytes a name.
+using PackedStarts = BasicPackedStarts<std::uint16_t, 64>;
+using PackedStartsArrays = BasicPackedStartsArrays<std::uint16_t, 64>;
+
+// Spans of a few bytes each, such as case marks: 32 of them mostly fit 8-bit steps, about
+// 1.25 bytes a span.
+using ShortSpanStarts = BasicPackedStarts<std::uint8_t, 32>;
+using ShortSpanStartsArrays = BasicPackedStartsArrays<std::uint8_t, 32>;
 
 } // namespace nuv::engine

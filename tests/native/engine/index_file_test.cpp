@@ -158,8 +158,8 @@ TEST_F(IndexFile, ExactNamesComeBackFromBuildAndLoad) {
     std::string longName;
     for (int k = 0; k < 1000; ++k)
         longName += "\xC3\x84"; // "Ä", kept whole
-    // Over two words of flags, forms shifting along them; then names long enough that 64 of them
-    // overrun the 16-bit steps of their starts.
+    // Over two words of flags, forms shifting along them; then names long enough to overrun the
+    // steps of their starts.
     for (std::size_t i = 0; i < 210; ++i) {
         names.push_back(std::to_string(i) + " " + (i < 140 ? forms[i % forms.size()] : longName));
         tree.Add(volume, names.back(), false);
@@ -207,7 +207,7 @@ struct EditableArrays {
     }
     // The starts are packed as a build packs them; damage to the packing is PackedStarts' own test.
     std::string Encode() const {
-        const auto packedNames = PackedStartsArrays::Pack(nameStarts);
+        const auto packedNames = ShortSpanStartsArrays::Pack(nameStarts);
         const auto packedFolded = PackedStartsArrays::Pack(foldedStarts);
         const auto packedFolders = PackedStartsArrays::Pack(folderFoldedStarts);
         return EncodeIndexFile(BaseIndexArrays{names, packedNames.View(), nameBits, folded,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,9 +28,20 @@ std::vector<std::uint32_t> Join(std::vector<std::uint32_t> a, const std::vector<
     return a;
 }
 
-// Block edges, the 16-bit limit hit exactly and overrun by one (at a block's end and midway),
-// wide blocks beside narrow ones and last, and a first offset near the 32-bit end.
-TEST(PackedStarts, GivesBackEveryOffsetAndPacksOnlyLongBlocksWide) {
+// Both packings: names of any length in 16-bit steps, short spans in 8-bit ones.
+template <typename Arrays> class PackedStartsTest : public testing::Test {};
+using Packings = testing::Types<PackedStartsArrays, ShortSpanStartsArrays>;
+TYPED_TEST_SUITE(PackedStartsTest, Packings);
+
+// Block edges, the step limit hit exactly and overrun by one (at a block's end and midway), wide
+// blocks beside narrow ones and last, and a first offset near the 32-bit end.
+TYPED_TEST(PackedStartsTest, GivesBackEveryOffsetAndPacksOnlyLongBlocksWide) {
+    using Starts = decltype(TypeParam().View());
+    constexpr std::size_t block = Starts::kBlock;
+    constexpr std::uint32_t limit = Starts::kLargestStep;
+    // Steps that fill all but the last of a block's offsets, leaving room below the limit.
+    constexpr auto step = static_cast<std::uint32_t>(limit / block);
+    constexpr auto fill = static_cast<std::uint32_t>((block - 2) * step);
     struct Case {
         const char* what;
         std::vector<std::uint32_t> offsets;
@@ -38,19 +50,21 @@ TEST(PackedStarts, GivesBackEveryOffsetAndPacksOnlyLongBlocksWide) {
     const std::vector<Case> cases = {
         {"none", {}, 0},
         {"one", {7}, 0},
-        {"one block less one", Offsets(0, Repeat(62, 3)), 0},
-        {"one block", Offsets(0, Repeat(63, 3)), 0},
-        {"one block and one", Offsets(0, Repeat(64, 3)), 0},
-        {"a block spanning 65535 exactly", Offsets(0, Join(Repeat(62, 1000), {3535})), 0},
-        {"a block spanning 65536, at its last offset", Offsets(0, Join(Repeat(62, 1000), {3536})), 64},
+        {"one block less one", Offsets(0, Repeat(block - 2, 3)), 0},
+        {"one block", Offsets(0, Repeat(block - 1, 3)), 0},
+        {"one block and one", Offsets(0, Repeat(block, 3)), 0},
+        {"a block spanning the limit exactly", Offsets(0, Join(Repeat(block - 2, step), {limit - fill})), 0},
+        {"a block spanning one past, at its last offset",
+         Offsets(0, Join(Repeat(block - 2, step), {limit - fill + 1})), block},
         {"a block widened midway, then narrow ones",
-         Offsets(0, Join(Join(Repeat(10, 3), {70000}), Repeat(120, 5))), 64},
-        {"a wide block last, partly filled", Offsets(0, Join(Repeat(64, 2), Repeat(5, 30000))), 6},
-        {"a first offset near the end of 32 bits", Offsets(0xFFFF0000u, Repeat(100, 600)), 0},
+         Offsets(0, Join(Join(Repeat(10, 3), {limit + 1}), Repeat(2 * block - 8, 1))), block},
+        {"a wide block last, partly filled", Offsets(0, Join(Repeat(block, 2), Repeat(5, limit / 2 + 1))), 6},
+        {"a first offset near the end of 32 bits",
+         Offsets(0xFFFF0000u, Repeat(100, std::min<std::uint32_t>(600, step))), 0},
     };
     for (const auto& c : cases) {
-        const PackedStartsArrays packed = PackedStartsArrays::Pack(c.offsets);
-        const PackedStarts starts = packed.View();
+        const TypeParam packed = TypeParam::Pack(c.offsets);
+        const Starts starts = packed.View();
         EXPECT_EQ(starts.Check(), nullptr) << c.what;
         EXPECT_EQ(starts.Wide().size(), c.wide) << c.what;
         ASSERT_EQ(starts.size(), c.offsets.size()) << c.what;
@@ -61,31 +75,33 @@ TEST(PackedStarts, GivesBackEveryOffsetAndPacksOnlyLongBlocksWide) {
 
 // Each packing of offsets is refused unless it is the one Pack makes, so that a loaded file reads
 // exactly what was built.
-TEST(PackedStarts, RefusesPackingsThatPackWouldNotMake) {
+TYPED_TEST(PackedStartsTest, RefusesPackingsThatPackWouldNotMake) {
+    using Starts = decltype(TypeParam().View());
+    constexpr std::size_t block = Starts::kBlock;
+    constexpr std::uint32_t limit = Starts::kLargestStep;
     // Block 0 narrow, block 1 wide, block 2 narrow and partly filled.
-    const auto good =
-        PackedStartsArrays::Pack(Offsets(0, Join(Join(Repeat(64, 3), Repeat(64, 2000)), Repeat(10, 1))));
+    const auto good = TypeParam::Pack(
+        Offsets(0, Join(Join(Repeat(block, 3), Repeat(block, 2 * limit / block + 1)), Repeat(10, 1))));
     ASSERT_EQ(good.View().Check(), nullptr);
-    ASSERT_EQ(good.wide.size(), 64u);
-    const std::vector<std::pair<std::string, std::function<void(PackedStartsArrays&)>>> broken = {
-        {"a block word missing", [](PackedStartsArrays& p) { p.blocks.pop_back(); }},
-        {"a block word too many", [](PackedStartsArrays& p) { p.blocks.push_back(p.blocks.back()); }},
-        {"a narrow block's first step not zero", [](PackedStartsArrays& p) { p.steps[128] = 1; }},
-        {"a wide block's step not zero", [](PackedStartsArrays& p) { p.steps[70] = 1; }},
-        {"a wide block past the wide offsets", [](PackedStartsArrays& p) { p.wide.pop_back(); }},
-        {"wide offsets no block uses", [](PackedStartsArrays& p) { p.wide.push_back(p.wide.back()); }},
+    ASSERT_EQ(good.wide.size(), block);
+    const std::vector<std::pair<std::string, std::function<void(TypeParam&)>>> broken = {
+        {"a block word missing", [](TypeParam& p) { p.blocks.pop_back(); }},
+        {"a block word too many", [](TypeParam& p) { p.blocks.push_back(p.blocks.back()); }},
+        {"a narrow block's first step not zero", [](TypeParam& p) { p.steps[2 * block] = 1; }},
+        {"a wide block's step not zero", [](TypeParam& p) { p.steps[block + 6] = 1; }},
+        {"a wide block past the wide offsets", [](TypeParam& p) { p.wide.pop_back(); }},
+        {"wide offsets no block uses", [](TypeParam& p) { p.wide.push_back(p.wide.back()); }},
         {"a wide block that fits steps",
-         [](PackedStartsArrays& p) {
+         [](TypeParam& p) {
              p.wide.back() = p.wide.front() + 100;
-             for (std::size_t k = 1; k < 63; ++k)
+             for (std::size_t k = 1; k + 1 < block; ++k)
                  p.wide[k] = p.wide.front() + static_cast<std::uint32_t>(k);
          }},
-        {"a wide block whose first offset disagrees", [](PackedStartsArrays& p) { p.blocks[1] += 1; }},
-        {"a wide block pointing elsewhere",
-         [](PackedStartsArrays& p) { p.blocks[1] += std::uint64_t{1} << 32; }},
+        {"a wide block whose first offset disagrees", [](TypeParam& p) { p.blocks[1] += 1; }},
+        {"a wide block pointing elsewhere", [](TypeParam& p) { p.blocks[1] += std::uint64_t{1} << 32; }},
     };
     for (const auto& [what, damage] : broken) {
-        PackedStartsArrays packed = good;
+        TypeParam packed = good;
         damage(packed);
         EXPECT_NE(packed.View().Check(), nullptr) << what;
     }
