@@ -393,9 +393,9 @@ void BaseIndexBuilder::EmitParents(BuiltArrays& out) {
     out.foldersBefore.push_back(folders);
 }
 
-// Keeps, in place, only the names that folding changes, as case marks where case alone differs
-// (BaseIndexArrays::names): what is kept of a name is never longer than the name, so the kept
-// bytes and starts never overtake the ones still to be read.
+// Keeps, in place, only the names that folding changes and capitalising does not make, as case
+// marks where case alone differs (BaseIndexArrays::names): what is kept of a name is never longer
+// than the name, so the kept bytes and starts never overtake the ones still to be read.
 void BaseIndexBuilder::KeepNamesFoldingChanges(BuiltArrays& out) const {
     const PackedStarts foldedStarts = out.foldedStarts.View();
     out.nameBits.assign(2 * ((entryCount_ + 63) / 64), 0);
@@ -408,6 +408,10 @@ void BaseIndexBuilder::KeepNamesFoldingChanges(BuiltArrays& out) const {
                                       foldedStarts[i + 1] - foldedStarts[i] - 1);
         if (name == folded) continue;
         const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+        if (IsCapitalised(name, folded)) {
+            out.nameBits[2 * (i / 64) + 1] |= bit;
+            continue;
+        }
         out.nameBits[2 * (i / 64)] |= bit;
         std::string_view keep = name;
         if (DiffersInCaseAlone(name, folded)) {
@@ -598,7 +602,10 @@ void BaseIndex::AppendName(std::uint32_t i, std::string& out) const {
     const std::size_t w = i / 64;
     const std::uint64_t bit = std::uint64_t{1} << (i % 64), changed = a_.nameBits[2 * w];
     if ((changed & bit) == 0) {
-        out.append(Folded(i));
+        if (a_.nameBits[2 * w + 1] & bit)
+            AppendCapitalised(Folded(i), out);
+        else
+            out.append(Folded(i));
         return;
     }
     const std::uint32_t k = namesBefore_[w] + static_cast<std::uint32_t>(CountBits(changed & (bit - 1)));

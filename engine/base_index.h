@@ -36,10 +36,12 @@ namespace nuv::engine {
 struct BaseIndexArrays {
     // Exact names, kept only where folding changes them. Most names fold to themselves (lower
     // case, digits, Han: 55% of the bench tree's) and are read from the folded names; most of the
-    // rest differ in ASCII case alone and are kept as case marks (see case_marks.h), an eighth of
-    // their size. Per 64 entries two words: nameBits[2 * w] marks the entries of word w whose name
-    // folding changes, nameBits[2 * w + 1] those of them that differ in case alone. The k-th
-    // marked entry's case marks or, when it differs otherwise, its exact name are
+    // rest differ in ASCII case alone: capitalised (the first byte alone, 30% of those), kept as
+    // nothing, or else kept as case marks (see case_marks.h), an eighth of their size. Per 64
+    // entries two words: nameBits[2 * w] marks the entries of word w whose name is kept,
+    // nameBits[2 * w + 1] those that differ in case alone, the capitalised ones being the
+    // entries it marks and the first word does not. The k-th entry marked in the first words
+    // has its case marks or, when it differs otherwise, its exact name at
     // names[nameStarts[k], nameStarts[k + 1]).
     std::string_view names;
     ShortSpanStarts nameStarts; // per marked entry, then the end: mostly case marks of a few bytes

@@ -49,6 +49,8 @@ private:
     // As BaseIndex::AppendName, once CheckNameOffsets has counted the marked entries.
     bool NameChanges(std::size_t i) const { return (a_.nameBits[2 * (i / 64)] >> (i % 64)) & 1; }
     bool CaseAloneChanges(std::size_t i) const { return (a_.nameBits[2 * (i / 64) + 1] >> (i % 64)) & 1; }
+    bool CaseMarked(std::size_t i) const { return NameChanges(i) && CaseAloneChanges(i); }
+    bool Capitalised(std::size_t i) const { return !NameChanges(i) && CaseAloneChanges(i); }
     std::string_view Kept(std::size_t i) const {
         const std::uint64_t below = (std::uint64_t{1} << (i % 64)) - 1;
         const std::size_t k =
@@ -56,8 +58,10 @@ private:
         return a_.names.substr(a_.nameStarts[k], a_.nameStarts[k + 1] - a_.nameStarts[k]);
     }
     void AppendName(std::size_t i, std::string& out) const {
-        if (!NameChanges(i))
-            out.append(Folded(i));
+        if (Capitalised(i) && CanCapitalise(Folded(i)))
+            AppendCapitalised(Folded(i), out);
+        else if (!NameChanges(i))
+            out.append(Folded(i)); // or a capitalising that cannot be, which CheckFolding refuses
         else if (CaseAloneChanges(i) && Kept(i).size() == CaseMarkBytes(Folded(i).size()))
             AppendMarkedName(Folded(i), Kept(i), out);
         else if (CaseAloneChanges(i))
@@ -98,8 +102,8 @@ private:
         for (std::size_t w = 0; w < namesBefore_.size(); ++w) {
             const std::uint64_t changed = a_.nameBits[2 * w], caseAlone = a_.nameBits[2 * w + 1];
             const bool last = w + 1 == namesBefore_.size() && entries_ % 64 != 0;
-            if ((caseAlone & ~changed) != 0 || (last && (changed >> (entries_ % 64)) != 0))
-                return "name flags disagree";
+            if (last && ((changed | caseAlone) >> (entries_ % 64)) != 0)
+                return "name flags past the last entry";
             namesBefore_[w] = static_cast<std::uint32_t>(marked);
             marked += static_cast<std::size_t>(CountBits(changed));
         }
@@ -149,7 +153,10 @@ private:
     const char* CheckFolding() const {
         std::string folded;
         for (std::size_t i = 0; i < entries_; ++i) {
-            if (CaseAloneChanges(i) && !CaseMarksFit(Folded(i), Kept(i))) return "case marks damaged";
+            if (Capitalised(i) && !CanCapitalise(Folded(i))) return "a name capitalised that cannot be";
+            if (CaseMarked(i) && !CaseMarksFit(Folded(i), Kept(i))) return "case marks damaged";
+            if (CaseMarked(i) && MarksCapitalise(Kept(i)))
+                return "a name is kept as a build would not keep it";
             const bool keptWhole = NameChanges(i) && !CaseAloneChanges(i);
             const std::string_view source = keptWhole ? Kept(i) : Folded(i);
             folded.clear();
@@ -264,7 +271,7 @@ private:
     std::size_t entries_;
     std::size_t folders_ = 0;
     std::uint64_t pairKey_;
-    std::uint64_t parentPairs_ = 0; // the sum of PairSign over the parent table
+    std::uint64_t parentPairs_ = 0;          // the sum of PairSign over the parent table
     std::vector<std::uint32_t> namesBefore_; // per nameBits pair
 };
 

@@ -49,4 +49,18 @@ void AppendMarkedName(std::string_view folded, std::string_view marks, std::stri
         if (Marked(marks, j)) out[first + j] = static_cast<char>(out[first + j] - ('a' - 'A'));
 }
 
+bool IsCapitalised(std::string_view name, std::string_view folded) {
+    return CanCapitalise(folded) && name.size() == folded.size() &&
+           name.front() == folded.front() - ('a' - 'A') && name.substr(1) == folded.substr(1);
+}
+
+bool MarksCapitalise(std::string_view marks) {
+    return !marks.empty() && marks.front() == 1 && marks.find_first_not_of('\0', 1) == std::string_view::npos;
+}
+
+void AppendCapitalised(std::string_view folded, std::string& out) {
+    out.push_back(static_cast<char>(folded.front() - ('a' - 'A')));
+    out.append(folded.substr(1));
+}
+
 } // namespace nuv::engine

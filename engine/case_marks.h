@@ -29,4 +29,18 @@ bool CaseMarksFit(std::string_view folded, std::string_view marks);
 // Appends the name that `marks` describe, which must fit `folded`.
 void AppendMarkedName(std::string_view folded, std::string_view marks, std::string& out);
 
+// A third of those differ in their first byte alone ("Readme.md", "Report 2019.docx") and need no
+// marks at all: the name is its folded name with the first byte in upper case.
+
+// Whether `folded` starts with a lower-case ASCII letter, which a capitalised name would raise.
+inline bool CanCapitalise(std::string_view folded) {
+    return !folded.empty() && folded.front() >= 'a' && folded.front() <= 'z';
+}
+// Whether `name` is `folded` capitalised.
+bool IsCapitalised(std::string_view name, std::string_view folded);
+// Whether `marks` mark the first byte alone: such a name is kept capitalised, not marked.
+bool MarksCapitalise(std::string_view marks);
+// Appends `folded` capitalised; CanCapitalise must hold.
+void AppendCapitalised(std::string_view folded, std::string& out);
+
 } // namespace nuv::engine

@@ -39,10 +39,12 @@ namespace nuv::engine {
 //                         sections (version 7; version 6 packed them as foldedStarts, version 5
 //                         held a u32 each)
 //     nameBits            2 * ceil(entryCount / 64) u64, a pair per 64 entries: first the bits
-//                         of the entries whose name folding changes (the others' names are their
-//                         folded names), then those of them that differ in case alone
-//                         (version 4; version 3 kept every changed name whole, with a start per
-//                         entry)
+//                         of the entries whose name is kept in names, then those that differ in
+//                         case alone: marked in both, kept as case marks; in the second alone,
+//                         capitalised (the folded name with its first byte, a lower-case ASCII
+//                         letter, in upper case); in neither, the folded name (version 7; before,
+//                         capitalised names were kept as case marks; version 3 kept every changed
+//                         name whole, with a start per entry)
 //     folded              every case-folded name, each followed by a zero byte
 //     foldedStarts        where each folded name starts, then the end, each span taking its
 //                         zero byte: entryCount + 1 offsets as PackedStarts holds them, in three

@@ -142,7 +142,9 @@ TEST_F(IndexFile, RejectsDamagedFilesAndKeepsTheCatalog) {
 TEST_F(IndexFile, ExactNamesComeBackFromBuildAndLoad) {
     const std::vector<std::string> forms = {
         "readme.md",           // folds to itself
-        "Readme.md",           // case alone, one mark
+        "Readme.md",           // capitalised: nothing kept
+        "ReadMe.md",           // case alone, two marks
+        "1Readme.md",          // one mark, not on the first byte
         "IMG_0042.JPG",        // case alone, marks in both mark bytes
         "ABCDEFGH",            // marks fill their byte exactly
         "ABCDEFGHI",           // one mark in a second byte
@@ -227,20 +229,24 @@ struct EditableArrays {
 // Files whose checksum is right but whose arrays are not what a build makes: written by a broken
 // or hostile program. Each is refused before a query can read through it.
 TEST_F(IndexFile, RejectsWellFormedFilesWithBrokenStructure) {
-    // C:\a\ and C:\a\B\ (folders), C:\a\B\File; index order: a, B, File. Only the names that
-    // folding changes are kept, and these two differ in case alone: one byte of case marks each
-    // (bit 0: the first letter is upper case), "a" kept not at all.
+    // C:\a\ and C:\a\BB\ (folders), C:\a\BB\FilE, C:\a\BB\Go, C:\a\~x; index order: a, BB, FilE,
+    // Go, ~x. Only the names that folding changes are kept: "BB" and "FilE" differ in case alone,
+    // as case marks (bit j: byte j is upper case); "Go" is capitalised, which needs no bytes.
     RawTree tree;
     const std::uint32_t a = tree.Add(tree.AddVolume("C:"), "a", true);
-    tree.Add(tree.Add(a, "B", true), "File", false);
+    const std::uint32_t bb = tree.Add(a, "BB", true);
+    tree.Add(bb, "FilE", false);
+    tree.Add(bb, "Go", false);
+    tree.Add(a, "~x", false);
     std::string error;
     const auto index = BaseIndex::Build(std::move(tree), &error);
     ASSERT_TRUE(index) << error;
     const EditableArrays good(*index);
-    ASSERT_EQ(good.parents, (std::vector<std::uint32_t>{kVolumeRef, 0, 1}));
-    ASSERT_EQ(good.names, "\x01\x01");
+    ASSERT_EQ(good.parents, (std::vector<std::uint32_t>{kVolumeRef, 0, 1, 1, 0}));
+    ASSERT_EQ(good.names, "\x03\x09");
     ASSERT_EQ(good.nameStarts, (std::vector<std::uint32_t>{0, 1, 2}));
-    ASSERT_EQ(good.nameBits, (std::vector<std::uint64_t>{0b110, 0b110}));
+    ASSERT_EQ(good.nameBits, (std::vector<std::uint64_t>{0b0110, 0b1110}));
+    ASSERT_EQ(good.children, (std::vector<std::uint32_t>{1, 4, 2, 3, 0}));
 
     const std::vector<std::pair<std::string, std::function<void(EditableArrays&)>>> broken = {
         {"parent out of range", [](EditableArrays& e) { e.parents[2] = 7; }},
@@ -248,10 +254,10 @@ TEST_F(IndexFile, RejectsWellFormedFilesWithBrokenStructure) {
         {"parent is itself", [](EditableArrays& e) { e.parents[1] = 1; }},
         {"volume out of range", [](EditableArrays& e) { e.parents[0] = kVolumeRef | 5; }},
         {"folders in a cycle",
-         [](EditableArrays& e) { // a and b each other's parent, every other table agreeing
+         [](EditableArrays& e) { // a and BB each other's parent, every other table agreeing
              e.parents[0] = 1;
-             e.children = {1, 0, 2};
-             e.childrenStarts = {0, 1, 3, 3};
+             e.children = {1, 4, 0, 2, 3};
+             e.childrenStarts = {0, 2, 5, 5};
          }},
         {"names run backwards", [](EditableArrays& e) { e.nameStarts[1] = 3; }},
         {"a name kept that folds to itself",
@@ -263,13 +269,17 @@ TEST_F(IndexFile, RejectsWellFormedFilesWithBrokenStructure) {
         {"a name differing in case alone kept whole",
          [](EditableArrays& e) {
              e.nameBits[1] &= ~std::uint64_t{0b100};
-             e.names = "\x01"
-                       "File";
+             e.names = "\x03"
+                       "FilE";
              e.nameStarts = {0, 1, 5};
          }},
-        {"case flag on a name folding keeps", [](EditableArrays& e) { e.nameBits[1] |= 1; }},
+        {"case marks where capitalising says it all", [](EditableArrays& e) { e.names[0] = 0b01; }},
+        {"capitalising a name that starts with no letter",
+         [](EditableArrays& e) { e.nameBits[1] |= std::uint64_t{1} << 4; }},
         {"name flag past the last entry", [](EditableArrays& e) { e.nameBits[0] |= std::uint64_t{1} << 9; }},
-        {"case marks past the name's end", [](EditableArrays& e) { e.names[0] = 0b10; }},
+        {"capitalised flag past the last entry",
+         [](EditableArrays& e) { e.nameBits[1] |= std::uint64_t{1} << 9; }},
+        {"case marks past the name's end", [](EditableArrays& e) { e.names[0] = 0b111; }},
         {"case marks that mark nothing", [](EditableArrays& e) { e.names[0] = 0; }},
         {"case marks of the wrong size",
          [](EditableArrays& e) {
@@ -287,7 +297,7 @@ TEST_F(IndexFile, RejectsWellFormedFilesWithBrokenStructure) {
         {"folder table names another entry", [](EditableArrays& e) { e.folderEntries[1] = 2; }},
         {"folder names disagree", [](EditableArrays& e) { e.folderFolded[0] = 'z'; }},
         {"children under the wrong parent",
-         [](EditableArrays& e) { std::swap(e.children[0], e.children[1]); }},
+         [](EditableArrays& e) { std::swap(e.children[0], e.children[2]); }},
         {"children past the end", [](EditableArrays& e) { e.childrenStarts[3] = 9; }},
         {"an entry in two runs, another in none", [](EditableArrays& e) { e.children[2] = 1; }},
         {"entries out of order",
@@ -308,7 +318,8 @@ TEST_F(IndexFile, RejectsWellFormedFilesWithBrokenStructure) {
     }
     ASSERT_TRUE(ReplaceFileAtomically(file, good.Encode(), nullptr));
     EXPECT_TRUE(catalog.Load(file, &error)) << error;
-    EXPECT_EQ(Query(catalog, ""), (std::vector<std::string>{"C:\\a\\", "C:\\a\\B\\", "C:\\a\\B\\File"}));
+    EXPECT_EQ(Query(catalog, ""), (std::vector<std::string>{"C:\\a\\", "C:\\a\\BB\\", "C:\\a\\BB\\FilE",
+                                                            "C:\\a\\BB\\Go", "C:\\a\\~x"}));
 }
 
 // A large file is checksummed, and the folding of its names checked, beside the other checks, on
