@@ -49,7 +49,6 @@ private:
     // As BaseIndex::AppendName, once CheckNameOffsets has counted the marked entries.
     bool NameChanges(std::size_t i) const { return (a_.nameBits[2 * (i / 64)] >> (i % 64)) & 1; }
     bool CaseAloneChanges(std::size_t i) const { return (a_.nameBits[2 * (i / 64) + 1] >> (i % 64)) & 1; }
-    bool CaseMarked(std::size_t i) const { return NameChanges(i) && CaseAloneChanges(i); }
     bool Capitalised(std::size_t i) const { return !NameChanges(i) && CaseAloneChanges(i); }
     std::string_view Kept(std::size_t i) const {
         const std::uint64_t below = (std::uint64_t{1} << (i % 64)) - 1;
@@ -149,21 +148,37 @@ private:
     // A build keeps no name that folds to itself, and keeps case marks exactly where case alone
     // differs. A name that is its folded name, or that with some ASCII letters in upper case,
     // folds as its folded name does (ASCII bytes fold alone), so only names kept whole are
-    // rebuilt to be folded; the rest cost no copy.
+    // rebuilt to be folded; the rest cost no copy, and those whose folded names are plain lower
+    // ASCII not even a fold.
     const char* CheckFolding() const {
         std::string folded;
+        // Entries in order, so each start and each kept name follows the one before.
+        std::size_t kept = 0;
+        std::uint32_t start = a_.foldedStarts.empty() ? 0 : a_.foldedStarts[0];
         for (std::size_t i = 0; i < entries_; ++i) {
-            if (Capitalised(i) && !CanCapitalise(Folded(i))) return "a name capitalised that cannot be";
-            if (CaseMarked(i) && !CaseMarksFit(Folded(i), Kept(i))) return "case marks damaged";
-            if (CaseMarked(i) && MarksCapitalise(Kept(i)))
-                return "a name is kept as a build would not keep it";
-            const bool keptWhole = NameChanges(i) && !CaseAloneChanges(i);
-            const std::string_view source = keptWhole ? Kept(i) : Folded(i);
+            const std::uint32_t end = a_.foldedStarts[i + 1];
+            const std::string_view name = a_.folded.substr(start, end - start - 1);
+            start = end;
+            std::string_view source = name;
+            if (!NameChanges(i)) {
+                if (CaseAloneChanges(i) && !CanCapitalise(name)) return "a name capitalised that cannot be";
+            } else {
+                const std::string_view keptBytes =
+                    a_.names.substr(a_.nameStarts[kept], a_.nameStarts[kept + 1] - a_.nameStarts[kept]);
+                ++kept;
+                if (CaseAloneChanges(i)) {
+                    if (!CaseMarksFit(name, keptBytes)) return "case marks damaged";
+                    if (MarksCapitalise(keptBytes)) return "a name is kept as a build would not keep it";
+                } else {
+                    if (keptBytes == name || DiffersInCaseAlone(keptBytes, name))
+                        return "a name is kept as a build would not keep it";
+                    source = keptBytes;
+                }
+            }
+            if (source.data() == name.data() && IsFoldedAscii(name)) continue;
             folded.clear();
             AppendFolded(source, folded);
-            if (folded != Folded(i)) return "folded names disagree with the names";
-            if (keptWhole && (source == Folded(i) || DiffersInCaseAlone(source, Folded(i))))
-                return "a name is kept as a build would not keep it";
+            if (folded != name) return "folded names disagree with the names";
         }
         return nullptr;
     }

@@ -95,6 +95,17 @@ void AppendFolded(std::string_view text, std::string& out) {
     }
 }
 
+bool IsFoldedAscii(std::string_view text) {
+    std::size_t n = 0;
+    for (; n + 8 <= text.size(); n += 8) {
+        const std::uint64_t word = LoadWord(text.data() + n);
+        if ((word & kHighBits) != 0 || LowerAsciiWord(word) != word) return false;
+    }
+    for (; n < text.size(); ++n)
+        if (static_cast<unsigned char>(text[n]) >= 0x80 || (text[n] >= 'A' && text[n] <= 'Z')) return false;
+    return true;
+}
+
 std::string Fold(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -11,4 +11,8 @@ namespace nuv::engine {
 void AppendFolded(std::string_view text, std::string& out);
 std::string Fold(std::string_view text);
 
+// Whether `text` is ASCII without upper-case letters, so that folding leaves it as it is: most
+// names are, and a load that must know its folded names are folded need not fold those.
+bool IsFoldedAscii(std::string_view text);
+
 } // namespace nuv::engine

@@ -33,12 +33,13 @@ bool CaseMarksFit(std::string_view folded, std::string_view marks) {
     // Bits past the name's end would mark bytes that are not there.
     if (folded.size() % 8 != 0 && (static_cast<unsigned char>(marks.back()) >> (folded.size() % 8)) != 0)
         return false;
+    // A load reads every name's marks: only the marked bytes are looked at.
     bool any = false;
-    for (std::size_t j = 0; j < folded.size(); ++j) {
-        if (!Marked(marks, j)) continue;
-        if (!IsLower(folded[j])) return false;
-        any = true;
-    }
+    for (std::size_t b = 0; b < marks.size(); ++b)
+        for (unsigned bits = static_cast<unsigned char>(marks[b]); bits != 0; bits &= bits - 1) {
+            if (!IsLower(folded[8 * b + static_cast<std::size_t>(__builtin_ctz(bits))])) return false;
+            any = true;
+        }
     return any;
 }
 

@@ -67,5 +67,19 @@ TEST(CaseFold, FoldsAsciiAlikeAtEveryOffset) {
     }
 }
 
+// The load trusts names this says are folded without folding them: it must agree with Fold for
+// every byte value, wherever it falls within a word.
+TEST(CaseFold, TellsFoldedAsciiAsFoldWould) {
+    for (int c = 1; c < 0x100; ++c)
+        for (std::size_t offset = 0; offset < 17; ++offset) {
+            std::string text(offset, 'q');
+            text.push_back(static_cast<char>(c));
+            text += "tail";
+            const bool ascii = c < 0x80;
+            EXPECT_EQ(IsFoldedAscii(text), ascii && Fold(text) == text) << c << " at " << offset;
+        }
+    EXPECT_TRUE(IsFoldedAscii(""));
+}
+
 } // namespace
 } // namespace nuv::engine
