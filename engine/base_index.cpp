@@ -573,8 +573,8 @@ std::shared_ptr<const BaseIndex> BaseIndex::Build(RawTree&& raw, std::string* er
     return index;
 }
 
-// Each table reads every name once and none needs another: on a large index the grams take one
-// core, and the Han names, the letters and the extensions the other.
+// Each table reads every name once and none needs another: on a large index the grams and the
+// extensions take one core, and the Han names and the letters the other, about as long.
 void BaseIndex::DeriveTables() {
     namesBefore_.resize(a_.nameBits.size() / 2);
     std::uint32_t marked = 0;
@@ -586,15 +586,18 @@ void BaseIndex::DeriveTables() {
     const auto second = [&] {
         hanNames_ = HanNames::Of(a_.folded, a_.foldedStarts);
         letters_ = NameLetters::Of(a_.folded, a_.foldedStarts);
+    };
+    const auto first = [&] {
+        grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
         extensions_ = NameExtensions::Of(a_.folded, a_.foldedStarts);
     };
     if (Size() < kWorthASecondThread) {
         second();
-        grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
+        first();
         return;
     }
     std::thread thread(second);
-    grams_ = NameGrams::Of(a_.folded, a_.foldedStarts);
+    first();
     thread.join();
 }
 
