@@ -18,7 +18,7 @@ namespace {
 struct BuiltArrays {
     std::string names;
     std::vector<std::uint32_t> allNameStarts; // every name's, until only the changed ones are kept
-    ShortSpanStartsArrays nameStarts;
+    PackedStartsArrays nameStarts;
     std::vector<std::uint64_t> nameBits;
     std::string folded;
     PackedStartsArrays foldedStarts;

@@ -44,10 +44,10 @@ struct BaseIndexArrays {
     // has its case marks or, when it differs otherwise, its exact name at
     // names[nameStarts[k], nameStarts[k + 1]).
     std::string_view names;
-    ShortSpanStarts nameStarts; // per marked entry, then the end: mostly case marks of a few bytes
+    PackedStarts nameStarts; // per marked entry, then the end
     ArrayView<std::uint64_t> nameBits;
     std::string_view folded;                // every case-folded name, each followed by a zero byte
-    PackedStarts foldedStarts;              // where each folded name starts, then the end: 2 bytes a name
+    PackedStarts foldedStarts;              // where each folded name starts, then the end
     ArrayView<std::uint32_t> parents;       // an entry index, or kVolumeRef | volume index
     ArrayView<std::uint64_t> folderBits;    // bit i % 64 of word i / 64 marks a folder
     ArrayView<std::uint32_t> foldersBefore; // per folderBits word, then the total

@@ -49,19 +49,19 @@ std::array<std::string_view, kSectionCount> SectionBytes(const BaseIndexArrays& 
     return {volumes,
             a.names,
             bytes(a.nameStarts.Blocks()),
-            bytes(a.nameStarts.Steps()),
+            a.nameStarts.Groups(),
             bytes(a.nameStarts.Wide()),
             bytes(a.nameBits),
             a.folded,
             bytes(a.foldedStarts.Blocks()),
-            bytes(a.foldedStarts.Steps()),
+            a.foldedStarts.Groups(),
             bytes(a.foldedStarts.Wide()),
             bytes(a.parents),
             bytes(a.folderBits),
             bytes(a.foldersBefore),
             a.folderFolded,
             bytes(a.folderFoldedStarts.Blocks()),
-            bytes(a.folderFoldedStarts.Steps()),
+            a.folderFoldedStarts.Groups(),
             bytes(a.folderFoldedStarts.Wide()),
             bytes(a.folderEntries),
             bytes(a.children),
@@ -177,15 +177,12 @@ template <typename T> bool ViewArray(std::string_view bytes, ArrayView<T>& view)
     return true;
 }
 
-template <typename Step, std::size_t Block>
-bool ViewStarts(std::string_view blockBytes, std::string_view stepBytes, std::string_view wideBytes,
-                BasicPackedStarts<Step, Block>& starts) {
+bool ViewStarts(std::string_view blockBytes, std::string_view groups, std::string_view wideBytes,
+                PackedStarts& starts) {
     ArrayView<std::uint64_t> blocks;
-    ArrayView<Step> steps;
     ArrayView<std::uint32_t> wide;
-    if (!ViewArray(blockBytes, blocks) || !ViewArray(stepBytes, steps) || !ViewArray(wideBytes, wide))
-        return false;
-    starts = BasicPackedStarts<Step, Block>(blocks, steps, wide);
+    if (!ViewArray(blockBytes, blocks) || !ViewArray(wideBytes, wide)) return false;
+    starts = PackedStarts(blocks, groups, wide);
     return true;
 }
 
@@ -201,14 +198,14 @@ bool ViewSections(const Header& header, std::string_view file, BaseIndexArrays& 
     a.names = at(S::kNames);
     a.folded = at(S::kFolded);
     a.folderFolded = at(S::kFolderFolded);
-    return ViewStarts(at(S::kNameStartBlocks), at(S::kNameStartSteps), at(S::kNameStartsWide),
+    return ViewStarts(at(S::kNameStartBlocks), at(S::kNameStartGroups), at(S::kNameStartsWide),
                       a.nameStarts) &&
            ViewArray(at(S::kNameBits), a.nameBits) &&
-           ViewStarts(at(S::kFoldedStartBlocks), at(S::kFoldedStartSteps), at(S::kFoldedStartsWide),
+           ViewStarts(at(S::kFoldedStartBlocks), at(S::kFoldedStartGroups), at(S::kFoldedStartsWide),
                       a.foldedStarts) &&
            ViewArray(at(S::kParents), a.parents) && ViewArray(at(S::kFolderBits), a.folderBits) &&
            ViewArray(at(S::kFoldersBefore), a.foldersBefore) &&
-           ViewStarts(at(S::kFolderStartBlocks), at(S::kFolderStartSteps), at(S::kFolderStartsWide),
+           ViewStarts(at(S::kFolderStartBlocks), at(S::kFolderStartGroups), at(S::kFolderStartsWide),
                       a.folderFoldedStarts) &&
            ViewArray(at(S::kFolderEntries), a.folderEntries) && ViewArray(at(S::kChildren), a.children) &&
            ViewArray(at(S::kChildrenStarts), a.childrenStarts);

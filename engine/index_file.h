@@ -34,10 +34,8 @@ namespace nuv::engine {
 //                         marks when it differs in ASCII case alone (see case_marks.h), else its
 //                         exact name, UTF-8 (or WTF-8); packed without separators
 //     nameStarts          M + 1 offsets, M being the entries whose name folding changes: where
-//                         each one's bytes in names start, then the end; packed as foldedStarts
-//                         but a u64 per 32 offsets and a u8 step each (ShortSpanStarts), in three
-//                         sections (version 7; version 6 packed them as foldedStarts, version 5
-//                         held a u32 each)
+//                         each one's bytes in names start, then the end; packed as foldedStarts,
+//                         in three sections (version 6; version 5 held a u32 each)
 //     nameBits            2 * ceil(entryCount / 64) u64, a pair per 64 entries: first the bits
 //                         of the entries whose name is kept in names, then those that differ in
 //                         case alone: marked in both, kept as case marks; in the second alone,
@@ -48,9 +46,10 @@ namespace nuv::engine {
 //     folded              every case-folded name, each followed by a zero byte
 //     foldedStarts        where each folded name starts, then the end, each span taking its
 //                         zero byte: entryCount + 1 offsets as PackedStarts holds them, in three
-//                         sections: blocks (a u64 per 64 offsets), steps (a u16 per offset), wide
-//                         (u32, the offsets of blocks too long for steps; usually empty)
-//                         (version 5; version 4 held a u32 per offset)
+//                         sections: blocks (a u64 per 64 offsets), groups (per 8 offsets a u16
+//                         lead and a u8 step each, the last group short), wide (u32, the
+//                         offsets of blocks too long for groups; usually empty) (version 7;
+//                         version 5 held a u16 step per offset, version 4 a u32 per offset)
 //     parents             entryCount u32: an entry index, or 0x80000000 | volume index
 //     folderBits          ceil(entryCount / 64) u64: bit i % 64 of word i / 64 marks a folder
 //     foldersBefore       one u32 per folderBits word: the folders before it; then the total F
@@ -72,19 +71,19 @@ enum class IndexSection : std::uint32_t {
     kVolumes,
     kNames,
     kNameStartBlocks,
-    kNameStartSteps,
+    kNameStartGroups,
     kNameStartsWide,
     kNameBits,
     kFolded,
     kFoldedStartBlocks,
-    kFoldedStartSteps,
+    kFoldedStartGroups,
     kFoldedStartsWide,
     kParents,
     kFolderBits,
     kFoldersBefore,
     kFolderFolded,
     kFolderStartBlocks,
-    kFolderStartSteps,
+    kFolderStartGroups,
     kFolderStartsWide,
     kFolderEntries,
     kChildren,

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/array_view.h"
@@ -10,66 +12,81 @@
 namespace nuv::engine {
 
 // Where each of a run of packed names starts, ascending, the end last: read like an array of
-// 32-bit offsets, held in about one Step each. Per Block offsets one block word, its low half the
-// block's first offset and its high half kNarrow; each offset is then its block's first plus a
-// step. A block whose offsets run further than a step reaches (very long names, or folding that
-// lengthens them) keeps its offsets whole in `wide`, from where its block word's high half says.
-template <typename Step, std::size_t Block> class BasicPackedStarts {
+// 32-bit offsets, held in about 1.5 bytes each.
+//
+// Per 96 offsets one block word: its low half the block's first offset, its high half kNarrow.
+// Per 6 offsets a group of up to 8 bytes: a 16-bit lead, the group's first offset from its
+// block's, then a byte per offset, its step from the group's first. Names of about 18 bytes fill
+// a group's steps with some 100 bytes and a block's leads with some 1,800, well within a byte and
+// 16 bits. A block whose offsets do not fit (long names, or folding that lengthens them; 2% of the
+// bench tree's) keeps them whole in `wide`, from where its block word's high half says, its groups
+// all zero. An offset is one block word and one group away, most often on one cache line. (Groups
+// of 8 would send a tenth of the blocks wide, of 4 cost more bytes each: 6 costs least.)
+class PackedStarts {
 public:
     static constexpr std::uint32_t kNarrow = 0xFFFFFFFFu;
-    static constexpr std::size_t kBlock = Block;
-    static constexpr std::uint32_t kLargestStep = std::numeric_limits<Step>::max();
+    static constexpr std::size_t kGroup = 6;
+    static constexpr std::size_t kGroupsPerBlock = 16;
+    static constexpr std::size_t kBlock = kGroup * kGroupsPerBlock;
+    static constexpr std::size_t kGroupBytes = 2 + kGroup;
+    static constexpr std::uint32_t kLargestLead = 0xFFFFu;
+    static constexpr std::uint32_t kLargestStep = 0xFFu;
 
-    BasicPackedStarts() = default;
-    BasicPackedStarts(ArrayView<std::uint64_t> blocks, ArrayView<Step> steps, ArrayView<std::uint32_t> wide)
-        : blocks_(blocks), steps_(steps), wide_(wide) {}
+    PackedStarts() = default;
+    PackedStarts(ArrayView<std::uint64_t> blocks, std::string_view groups, ArrayView<std::uint32_t> wide)
+        : blocks_(blocks), groups_(groups), wide_(wide), size_(CountOf(groups.size())) {}
 
     std::uint32_t operator[](std::size_t i) const {
-        const std::uint64_t block = blocks_[i / kBlock];
+        const std::size_t g = i / kGroup;
+        const std::uint64_t block = blocks_[g / kGroupsPerBlock];
         const auto wideAt = static_cast<std::uint32_t>(block >> 32);
-        return wideAt == kNarrow ? static_cast<std::uint32_t>(block) + steps_[i] : wide_[wideAt + i % kBlock];
+        if (wideAt != kNarrow) return wide_[wideAt + i - g / kGroupsPerBlock * kBlock];
+        const char* group = groups_.data() + g * kGroupBytes;
+        std::uint16_t lead;
+        std::memcpy(&lead, group, sizeof(lead));
+        return static_cast<std::uint32_t>(block) + lead +
+               static_cast<unsigned char>(group[2 + i - g * kGroup]);
     }
-    std::size_t size() const { return steps_.size(); }
-    bool empty() const { return steps_.empty(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
     std::uint32_t front() const { return (*this)[0]; }
     std::uint32_t back() const { return (*this)[size() - 1]; }
 
     ArrayView<std::uint64_t> Blocks() const { return blocks_; }
-    ArrayView<Step> Steps() const { return steps_; }
+    std::string_view Groups() const { return groups_; }
     ArrayView<std::uint32_t> Wide() const { return wide_; }
 
     // The reason these are not what Pack makes of their own offsets, or null when they are.
     const char* Check() const;
 
+    // How many offsets groups of `bytes` bytes hold: only the last group is short, and never
+    // shorter than its lead and one step. A size no packing has counts as none, which Check
+    // refuses.
+    static std::size_t CountOf(std::size_t bytes);
+
 private:
+    bool BlockFitsGroups(std::size_t block) const; // a wide block's offsets, as the narrow form
     ArrayView<std::uint64_t> blocks_;
-    ArrayView<Step> steps_; // zero in wide blocks
+    std::string_view groups_;
     ArrayView<std::uint32_t> wide_;
+    std::size_t size_ = 0;
 };
 
-// The arrays BasicPackedStarts views, as a build makes them.
-template <typename Step, std::size_t Block> struct BasicPackedStartsArrays {
+// The arrays PackedStarts views, as a build makes them.
+struct PackedStartsArrays {
     std::vector<std::uint64_t> blocks;
-    std::vector<Step> steps;
+    std::string groups;
     std::vector<std::uint32_t> wide;
 
     // Of ascending offsets, all at once or one by one.
-    static BasicPackedStartsArrays Pack(const std::vector<std::uint32_t>& starts);
+    static PackedStartsArrays Pack(const std::vector<std::uint32_t>& starts);
     void Reserve(std::size_t count);
     void Add(std::uint32_t start);
     void ShrinkToFit();
-    BasicPackedStarts<Step, Block> View() const {
-        return BasicPackedStarts<Step, Block>(blocks, steps, wide);
-    }
+    PackedStarts View() const { return PackedStarts(blocks, groups, wide); }
+
+private:
+    void Widen(std::size_t count); // moves the last block's offsets, `count` in all so far, to `wide`
 };
-
-// Names of any length: 64 names of a thousand bytes still fit 16-bit steps, about 2 bytes a name.
-using PackedStarts = BasicPackedStarts<std::uint16_t, 64>;
-using PackedStartsArrays = BasicPackedStartsArrays<std::uint16_t, 64>;
-
-// Spans of a few bytes each, such as case marks: 32 of them mostly fit 8-bit steps, about
-// 1.25 bytes a span.
-using ShortSpanStarts = BasicPackedStarts<std::uint8_t, 32>;
-using ShortSpanStartsArrays = BasicPackedStartsArrays<std::uint8_t, 32>;
 
 } // namespace nuv::engine

@@ -209,7 +209,7 @@ struct EditableArrays {
     }
     // The starts are packed as a build packs them; damage to the packing is PackedStarts' own test.
     std::string Encode() const {
-        const auto packedNames = ShortSpanStartsArrays::Pack(nameStarts);
+        const auto packedNames = PackedStartsArrays::Pack(nameStarts);
         const auto packedFolded = PackedStartsArrays::Pack(foldedStarts);
         const auto packedFolders = PackedStartsArrays::Pack(folderFoldedStarts);
         return EncodeIndexFile(BaseIndexArrays{names, packedNames.View(), nameBits, folded,
