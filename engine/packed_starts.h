@@ -12,20 +12,21 @@
 namespace nuv::engine {
 
 // Where each of a run of packed names starts, ascending, the end last: read like an array of
-// 32-bit offsets, held in about 1.5 bytes each.
+// 32-bit offsets, held in about 1.6 bytes each.
 //
-// Per 96 offsets one block word: its low half the block's first offset, its high half kNarrow.
-// Per 6 offsets a group of up to 8 bytes: a 16-bit lead, the group's first offset from its
+// Per 64 offsets one block word: its low half the block's first offset, its high half kNarrow.
+// Per 4 offsets a group of up to 6 bytes: a 16-bit lead, the group's first offset from its
 // block's, then a byte per offset, its step from the group's first. Names of about 18 bytes fill
-// a group's steps with some 100 bytes and a block's leads with some 1,800, well within a byte and
-// 16 bits. A block whose offsets do not fit (long names, or folding that lengthens them; 2% of the
+// a group's steps with some 60 bytes and a block's leads with some 1,200, well within a byte and
+// 16 bits. A block whose offsets do not fit (long names, or folding that lengthens them; 1% of the
 // bench tree's) keeps them whole in `wide`, from where its block word's high half says, its groups
-// all zero. An offset is one block word and one group away, most often on one cache line. (Groups
-// of 8 would send a tenth of the blocks wide, of 4 cost more bytes each: 6 costs least.)
+// all zero. An offset is one block word and one group away, most often on one cache line, and
+// found by shifts alone. (Groups of 8 send a tenth of the blocks wide; groups of 6 cost 0.1 byte
+// less each but a division, which the scans and the load, reading every start, feel.)
 class PackedStarts {
 public:
     static constexpr std::uint32_t kNarrow = 0xFFFFFFFFu;
-    static constexpr std::size_t kGroup = 6;
+    static constexpr std::size_t kGroup = 4;
     static constexpr std::size_t kGroupsPerBlock = 16;
     static constexpr std::size_t kBlock = kGroup * kGroupsPerBlock;
     static constexpr std::size_t kGroupBytes = 2 + kGroup;

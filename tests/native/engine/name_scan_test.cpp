@@ -94,9 +94,9 @@ void ExpectMarksAsAScan(const BaseIndex& index, const NameNeedle& needle) {
 }
 
 TEST(NameScan, FindsExactlyTheNamesHoldingTheNeedleWherePinnedInAnyRange) {
-    // Short names, and names long enough that six of them overrun the byte steps of their
+    // Short names, and names long enough that four of them overrun the byte steps of their
     // starts in some blocks and not in others (PackedStarts).
-    const auto longNames = MakeIndex(600, 70);
+    const auto longNames = MakeIndex(600, 110);
     ASSERT_TRUE(longNames);
     const PackedStarts starts = longNames->FoldedStarts();
     ASSERT_GT(starts.Wide().size(), 0u);

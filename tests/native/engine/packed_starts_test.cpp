@@ -91,18 +91,20 @@ TEST(PackedStarts, GivesBackEveryOffsetAndPacksOnlyLongBlocksWide) {
 // Each packing of offsets is refused unless it is the one Pack makes, so that a loaded file reads
 // exactly what was built.
 TEST(PackedStarts, RefusesPackingsThatPackWouldNotMake) {
-    // Block 0 narrow, block 1 wide, block 2 narrow and partly filled (two groups, the last short).
+    // Block 0 narrow, block 1 wide, block 2 narrow and partly filled (11 offsets, the last group
+    // short).
     const auto good = PackedStartsArrays::Pack(
         Offsets(0, Join(Join(Repeat(kBlock, 3), Repeat(kBlock, 300)), Repeat(10, 1))));
     ASSERT_EQ(good.View().Check(), nullptr);
     ASSERT_EQ(good.wide.size(), kBlock);
     constexpr std::size_t kGroupBytes = PackedStarts::kGroupBytes;
     constexpr std::size_t kBlockBytes = PackedStarts::kGroupsPerBlock * kGroupBytes;
+    constexpr std::size_t kLastGroupSteps = 11 % kGroup == 0 ? kGroup : 11 % kGroup;
     const std::vector<std::pair<std::string, std::function<void(PackedStartsArrays&)>>> broken = {
         {"a block word missing", [](PackedStartsArrays& p) { p.blocks.pop_back(); }},
         {"a block word too many", [](PackedStartsArrays& p) { p.blocks.push_back(p.blocks.back()); }},
         {"a last group of its lead alone",
-         [](PackedStartsArrays& p) { p.groups.resize(p.groups.size() - 5); }},
+         [](PackedStartsArrays& p) { p.groups.resize(p.groups.size() - kLastGroupSteps); }},
         {"a narrow block's first lead not zero",
          [](PackedStartsArrays& p) { p.groups[2 * kBlockBytes] = 1; }},
         {"a group's first step not zero",
