@@ -1,6 +1,7 @@
 #include "engine/case_fold.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -19,7 +20,20 @@ constexpr Folding kFoldings[] = {
 #include "engine/case_fold_table.inc"
 };
 
+// Which code points of the basic plane fold: most non-ASCII names are Han, which never does, and
+// a bit per code point spares each character the search below.
+const std::bitset<0x10000>& BasicPlaneFoldings() {
+    static const std::bitset<0x10000> folds = [] {
+        std::bitset<0x10000> bits;
+        for (const Folding& f : kFoldings)
+            if (f.codePoint < bits.size()) bits.set(f.codePoint);
+        return bits;
+    }();
+    return folds;
+}
+
 const char* FindFolding(std::uint32_t codePoint) {
+    if (codePoint < 0x10000 && !BasicPlaneFoldings().test(codePoint)) return nullptr;
     const auto* end = std::end(kFoldings);
     const auto* it = std::lower_bound(std::begin(kFoldings), end, codePoint,
                                       [](const Folding& f, std::uint32_t cp) { return f.codePoint < cp; });
